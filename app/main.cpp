@@ -1,0 +1,2 @@
+// Frostpop's entry point.
+int main() { return 0; }

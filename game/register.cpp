@@ -1,0 +1,10 @@
+// One place that wires every game folder's component types and driver commands into the engine.
+#include "game/register.h"
+
+namespace game {
+
+void RegisterGameComponents() {}
+
+void RegisterGameDriverCommands() {}
+
+}  // namespace game

@@ -1,0 +1,180 @@
+// The seam between the engine and the machine: window, drawing, sound, input, in plain structs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct Color8 {
+  uint8_t r = 255, g = 255, b = 255, a = 255;
+  friend bool operator==(const Color8&, const Color8&) = default;
+};
+
+// Pixels of the output, origin top-left, y down.
+struct RectF {
+  float x = 0, y = 0, w = 0, h = 0;
+  friend bool operator==(const RectF&, const RectF&) = default;
+};
+
+// An SVG picture; the renderer rasterises it at the pixel size it is drawn at and caches the result
+// under `id` (ids are unique for the life of the process, so a cache never confuses two pictures).
+struct SvgImage {
+  uint64_t id = 0;
+  std::string name;  // "atlas/sprite", for messages and the gallery
+  std::string svg;
+  float width = 0;   // natural size in layout units
+  float height = 0;
+};
+
+struct SpriteCmd {
+  const SvgImage* image = nullptr;
+  RectF dst;                 // unrotated destination
+  float rotationDeg = 0;     // clockwise, around the centre of dst
+  Color8 tint;               // multiplies the picture, alpha included
+  float fillH = 1;           // horizontal fill from the left, 0..1
+};
+
+struct TextRun {
+  std::string text;          // UTF-8
+  float sizePx = 0;
+  Color8 color;
+  bool operator==(const TextRun&) const = default;
+};
+
+enum class HAlign { Left, Center, Right };
+enum class VAlign { Top, Middle, Bottom };
+
+struct TextCmd {
+  std::vector<TextRun> runs;
+  RectF box;
+  HAlign halign = HAlign::Center;
+  VAlign valign = VAlign::Middle;
+  bool wrap = true;          // break lines at the box width (Chinese may break between any two characters)
+  bool bold = false;
+  float lineSpacing = 1.0f;
+  Color8 outline{0, 0, 0, 0};  // alpha 0: no outline
+  float outlinePx = 0;
+  Color8 shadow{0, 0, 0, 0};   // alpha 0: no shadow
+  float shadowDyPx = 0;
+  float alpha = 1;           // multiplies every run's colour
+};
+
+struct FillCmd {
+  RectF dst;
+  Color8 color;
+};
+
+struct DrawCmd {
+  enum class Kind { Sprite, Text, Fill } kind = Kind::Sprite;
+  SpriteCmd sprite;
+  TextCmd text;
+  FillCmd fill;
+  std::optional<RectF> clip; // scissor in output pixels
+};
+
+struct DrawList {
+  Color8 clear{0, 0, 0, 255};
+  std::vector<DrawCmd> cmds;
+};
+
+// What the renderer's caches did, for tests and benchmarks (a rasterisation is a cache miss).
+struct RenderStats {
+  uint64_t frames = 0;
+  uint64_t spriteRasters = 0;  // SVG pictures rasterised
+  uint64_t textRasters = 0;    // text blocks laid out and rendered to textures
+  size_t spriteCacheBytes = 0;
+  size_t textCacheBytes = 0;
+};
+
+// The laid-out size of a text block in output pixels (after wrapping at the box width if it wraps).
+struct TextMetrics {
+  float width = 0;
+  float height = 0;
+  int lines = 0;
+};
+
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+  virtual int Width() const = 0;    // output pixels (high-DPI aware)
+  virtual int Height() const = 0;
+  virtual void Render(const DrawList& list) = 0;
+  virtual void Present() = 0;
+  // The last rendered frame as PNG; false with a reason in `error`.
+  virtual bool SavePng(const std::string& path, std::string* error) = 0;
+  // Forget cached textures (device reset, theme of pictures changed).
+  virtual void DropCaches() = 0;
+  virtual RenderStats Stats() const { return {}; }
+  // Measures without drawing; colours, alpha, shadow and the box position do not matter.
+  virtual TextMetrics MeasureText(const TextCmd& /*text*/) { return {}; }
+};
+
+// A sound clip as a complete in-memory WAV file (the mixer decodes it once).
+struct ClipData {
+  uint64_t id = 0;
+  std::string name;
+  std::vector<uint8_t> wav;
+  float seconds = 0;
+};
+
+using VoiceId = int64_t;
+
+class AudioDevice {
+ public:
+  virtual ~AudioDevice() = default;
+  // `source` names the player for records ("bgm", "sfx", "ui", "oneshot").
+  virtual VoiceId Play(const std::shared_ptr<const ClipData>& clip, float volume, bool loop, const std::string& source) = 0;
+  virtual void Stop(VoiceId voice) = 0;
+  virtual void SetVolume(VoiceId voice, float volume) = 0;
+  virtual bool IsPlaying(VoiceId voice) const = 0;
+  virtual void PauseAll(bool paused) = 0;
+  // What started playing since the last call (the headless device records; SDL's too).
+  struct Played {
+    std::string clip, source;
+    float volume = 0;
+    bool loop = false;
+  };
+  virtual std::vector<Played> TakePlayed() = 0;
+  // Game time that passed since the last call (call once per frame with the frame duration). The
+  // headless device has no sound card to tell it when a clip ends, so this is its clock: a
+  // non-looping voice stops playing once its clip's length has been advanced past. The SDL device
+  // ignores it; time paused with PauseAll does not count.
+  virtual void Advance(double /*seconds*/) {}
+};
+
+struct Event {
+  enum class Type {
+    PointerDown, PointerUp, PointerMove,
+    KeyDown,
+    Quit, Resized, FocusLost, FocusGained, WillEnterBackground, DidEnterForeground, RenderReset
+  } type = Type::Quit;
+  float x = 0, y = 0;        // output pixels, for pointer events; Resized: the new output width, height
+  int pointerId = 0;         // 0 mouse, 1.. fingers
+  enum class Key { None, Escape, Back, Other } key = Key::None;
+};
+
+class Window {
+ public:
+  virtual ~Window() = default;
+  virtual Renderer& renderer() = 0;
+  virtual AudioDevice& audio() = 0;
+  // Appends pending events; waits at most `timeoutMs` for the first one (0 = do not wait).
+  virtual void PollEvents(std::vector<Event>& out, int timeoutMs) = 0;
+  virtual double NowSeconds() const = 0;  // monotonic
+};
+
+struct WindowOptions {
+  bool headless = false;      // dummy video, software renderer on a surface, recording audio device
+  int width = 0, height = 0;  // 0: fit the desktop height (portrait 9:16)
+  bool fullscreen = false;
+  std::string title = "Frostpop";
+};
+
+// Opens the SDL window (or the headless surface). Null with a reason in `error` if it cannot.
+std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* error);
+
+}  // namespace platform
