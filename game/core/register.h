@@ -1,0 +1,4 @@
+// Component types of the core services.
+#pragma once
+
+void RegisterCoreComponents();
