@@ -1,2 +1,111 @@
-// Frostpop's entry point.
-int main() { return 0; }
+// Frostpop's entry point: flags, the backend, the start scene and the frame loop.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <fmt/format.h>
+#include <fstream>
+#include <iostream>
+
+#include "app/gallery.h"
+#include "app/loop.h"
+#include "art/audio.h"
+#include "engine/driver.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/register.h"
+#include "engine/resources.h"
+#include "engine/scene.h"
+#include "engine/store.h"
+#include "engine/world.h"
+#include "game/register.h"
+#include "platform/backend.h"
+
+namespace {
+
+bool ParseSize(const std::string& s, int* w, int* h) {
+  return std::sscanf(s.c_str(), "%dx%d", w, h) == 2 && *w >= 64 && *h >= 64 && *w <= 16384 && *h <= 16384;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App cli{"Frostpop: tap groups of ice blocks, outlast nine rivals."};
+  bool headless = false, fullscreen = false, developer = false, version = false;
+  std::string script, size, dataDir, resourcesDir = FROSTPOP_DATA_DIR, gallery, renderAudio;
+  long long seed = -1;
+  cli.add_flag("--headless", headless, "Run without a window or sound device, driven by --script");
+  cli.add_option("--script", script, "Headless command script (FILE, or - for standard input)");
+  cli.add_option("--size", size, "Window or headless surface size in pixels, WxH (e.g. 720x1280)");
+  cli.add_flag("--fullscreen", fullscreen, "Start in full screen");
+  cli.add_option("--seed", seed, "Fix the random sequence (boards, opponents) for reproducible runs");
+  cli.add_option("--data-dir", dataDir, "Folder for the saved game (default: the per-user data folder)");
+  cli.add_option("--resources", resourcesDir, "Folder of the built-in resources")->check(CLI::ExistingDirectory);
+  cli.add_flag("--developer", developer, "Developer mode: diagnostic log and debug labels on the blocks");
+  cli.add_option("--gallery", gallery, "Render every sprite of every atlas onto one contact sheet PNG and exit");
+  cli.add_option("--render-audio", renderAudio, "Write every sound clip as WAV into this folder and exit");
+  cli.add_flag("--version", version, "Print the version and exit");
+  CLI11_PARSE(cli, argc, argv);
+
+  if (version) {
+    std::cout << "frostpop 1.1.24\n";
+    return 0;
+  }
+  if (!renderAudio.empty()) {
+    int n = art::RenderClipsToFolder(renderAudio);
+    std::cout << fmt::format("wrote {} clips to {}\n", n, renderAudio);
+    return n == static_cast<int>(art::ClipNames().size()) ? 0 : 1;
+  }
+
+  platform::WindowOptions options;
+  options.headless = headless || !gallery.empty();
+  if (!gallery.empty()) app::GallerySize(&options.width, &options.height);
+  options.fullscreen = fullscreen;
+  if (gallery.empty() && !size.empty() && !ParseSize(size, &options.width, &options.height)) {
+    std::cerr << "frostpop: --size wants WxH, e.g. 720x1280\n";
+    return 2;
+  }
+  if (headless && script.empty()) {
+    std::cerr << "frostpop: --headless needs --script FILE (or - for standard input)\n";
+    return 2;
+  }
+
+  engine::Log::SetEnabled(developer);
+  if (seed >= 0) engine::Random::Seed(static_cast<uint64_t>(seed));
+  else engine::Random::SeedFromSystem();
+
+  engine::SetPrefs(engine::Store::Open(dataDir.empty() ? engine::Store::DefaultDir() : dataDir));
+
+  std::string error;
+  auto window = platform::OpenWindow(options, &error);
+  if (!window) {
+    std::cerr << "frostpop: " << error << "\n";
+    return 1;
+  }
+
+  engine::RegisterEngineComponents();
+  game::RegisterGameComponents();
+  game::RegisterGameDriverCommands();
+  game::SetCommandLineDeveloper(developer);
+
+  engine::Resources resources(resourcesDir);
+  if (!gallery.empty()) return app::RenderGallery(resources, *window, gallery) ? 0 : 1;
+
+  engine::World world;
+  world.SetResources(&resources);
+  world.SetAudio(&window->audio());
+  world.SetScreenSize(window->renderer().Width(), window->renderer().Height());
+  engine::InstallUiSystems(world);
+  if (!engine::SceneLoader::LoadNow(world, resources, 0)) return 1;
+
+  if (options.headless) {
+    engine::Driver driver(world, resources, window.get());
+    if (script == "-") return driver.Run(std::cin, std::cout);
+    std::ifstream in(script);
+    if (!in) {
+      std::cerr << "frostpop: cannot read script " << script << "\n";
+      return 2;
+    }
+    return driver.Run(in, std::cout);
+  }
+  return app::RunWindowed(world, *window);
+}

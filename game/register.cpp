@@ -7,4 +7,6 @@ void RegisterGameComponents() {}
 
 void RegisterGameDriverCommands() {}
 
+void SetCommandLineDeveloper(bool) {}
+
 }  // namespace game

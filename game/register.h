@@ -4,4 +4,6 @@
 namespace game {
 void RegisterGameComponents();
 void RegisterGameDriverCommands();
+// The --developer flag: turns the start scene's developer switch on.
+void SetCommandLineDeveloper(bool on);
 }  // namespace game

@@ -1,0 +1,138 @@
+// Frame loop of the windowed game. An idle screen sleeps in the event wait instead of spinning:
+// when a few frames in a row drew the same picture and nothing polls per frame, the loop waits for
+// input or the next timed wake-up (at most a quarter second, so per-frame countdowns still run).
+#include "app/loop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "engine/button.h"
+#include "engine/layout.h"
+#include "engine/render.h"
+#include "engine/world.h"
+#include "platform/backend.h"
+
+namespace app {
+
+namespace {
+
+bool SameCmd(const platform::DrawCmd& a, const platform::DrawCmd& b) {
+  if (a.kind != b.kind || a.clip != b.clip) return false;
+  switch (a.kind) {
+    case platform::DrawCmd::Kind::Sprite: {
+      const auto &x = a.sprite, &y = b.sprite;
+      return x.image == y.image && x.dst == y.dst && x.rotationDeg == y.rotationDeg && x.tint == y.tint &&
+             x.fillH == y.fillH;
+    }
+    case platform::DrawCmd::Kind::Fill:
+      return a.fill.dst == b.fill.dst && a.fill.color == b.fill.color;
+    case platform::DrawCmd::Kind::Text: {
+      const auto &x = a.text, &y = b.text;
+      return x.runs == y.runs && x.box == y.box && x.halign == y.halign && x.valign == y.valign &&
+             x.wrap == y.wrap && x.bold == y.bold && x.lineSpacing == y.lineSpacing && x.outline == y.outline &&
+             x.outlinePx == y.outlinePx && x.shadow == y.shadow && x.shadowDyPx == y.shadowDyPx && x.alpha == y.alpha;
+    }
+  }
+  return false;
+}
+
+bool SameList(const platform::DrawList& a, const platform::DrawList& b) {
+  if (a.clear != b.clear || a.cmds.size() != b.cmds.size()) return false;
+  for (size_t i = 0; i < a.cmds.size(); ++i)
+    if (!SameCmd(a.cmds[i], b.cmds[i])) return false;
+  return true;
+}
+
+// Esc and the phone's back key press the visible screen's close or back button, through the real
+// input routing so that masks and disabled buttons are respected. The last matching button in scene
+// order is the one drawn on top.
+constexpr const char* kBackNames[] = {"btn_close", "btn_back", "btn_no", "btn_cancel"};
+
+void FindBack(engine::Object& o, engine::Object** best) {
+  if (!o.activeInHierarchy()) return;
+  for (const char* n : kBackNames)
+    if (o.name() == n) {
+      if (auto* b = o.GetComponent<engine::Button>(); b && b->interactable) *best = &o;
+    }
+  for (auto& ch : o.children()) FindBack(*ch, best);
+}
+
+void PressBack(engine::World& world) {
+  engine::Object* best = nullptr;
+  for (auto& r : world.roots()) FindBack(*r, &best);
+  if (!best) return;
+  engine::Vec2 c = engine::ScreenCenter(*best);
+  world.QueuePointer({engine::PointerEvent::Type::Down, c, 0});
+  world.QueuePointer({engine::PointerEvent::Type::Up, c, 0});
+}
+
+}  // namespace
+
+int RunWindowed(engine::World& world, platform::Window& window) {
+  auto& renderer = window.renderer();
+  platform::DrawList list, shown;
+  bool haveShown = false, background = false;
+  int quietFrames = 0;
+  double last = window.NowSeconds();
+  std::vector<platform::Event> events;
+  for (;;) {
+    int timeoutMs = 0;
+    if (quietFrames >= 3 && !world.HasPerFrameWork()) {
+      double wake = world.NextTimedWake();
+      if (world.time().timeScale <= 0) wake = -1;
+      double ms = wake < 0 ? 250.0 : std::clamp(wake * 1000.0, 0.0, 250.0);
+      timeoutMs = static_cast<int>(ms);
+    }
+    events.clear();
+    window.PollEvents(events, timeoutMs);
+    for (const auto& e : events) {
+      using T = platform::Event::Type;
+      switch (e.type) {
+        case T::Quit: return 0;
+        case T::PointerDown: world.QueuePointer({engine::PointerEvent::Type::Down, {e.x, e.y}, e.pointerId}); break;
+        case T::PointerUp: world.QueuePointer({engine::PointerEvent::Type::Up, {e.x, e.y}, e.pointerId}); break;
+        case T::PointerMove: world.QueuePointer({engine::PointerEvent::Type::Move, {e.x, e.y}, e.pointerId}); break;
+        case T::KeyDown:
+          if (e.key == platform::Event::Key::Escape || e.key == platform::Event::Key::Back) PressBack(world);
+          break;
+        case T::FocusLost:
+          world.time().timeScale = 0;
+          window.audio().PauseAll(true);
+          break;
+        case T::FocusGained:
+          world.time().timeScale = 1;
+          window.audio().PauseAll(false);
+          break;
+        case T::WillEnterBackground: background = true; break;
+        case T::DidEnterForeground: background = false; haveShown = false; break;
+        case T::RenderReset: renderer.DropCaches(); haveShown = false; break;
+        case T::Resized: haveShown = false; break;
+      }
+    }
+    if (!events.empty()) quietFrames = 0;
+    double now = window.NowSeconds();
+    float dt = static_cast<float>(std::min(now - last, 0.25));
+    last = now;
+    world.SetScreenSize(renderer.Width(), renderer.Height());
+    world.Step(dt);
+    if (background) continue;  // a phone app in the background must not render
+    list.cmds.clear();
+    engine::BuildDrawList(world, list);
+    if (!haveShown || !SameList(list, shown)) {
+      renderer.Render(list);
+      renderer.Present();
+      std::swap(list, shown);
+      haveShown = true;
+      quietFrames = 0;
+    } else {
+      ++quietFrames;
+      // Nothing new to show: keep the frame rate without burning a core (no present to wait on).
+      int fps = std::max(1, world.time().targetFrameRate);
+      double spare = 1.0 / fps - (window.NowSeconds() - now);
+      if (spare > 0) std::this_thread::sleep_for(std::chrono::duration<double>(spare));
+    }
+  }
+}
+
+}  // namespace app

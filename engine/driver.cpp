@@ -1,0 +1,238 @@
+// Headless driver: parses one command per line and answers each with one JSON line.
+#include "engine/driver.h"
+
+#include <charconv>
+#include <fmt/format.h>
+#include <istream>
+#include <map>
+#include <ostream>
+#include <sstream>
+
+#include "engine/input.h"
+#include "engine/inspect.h"
+#include "engine/layout.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/render.h"
+#include "engine/store.h"
+#include "engine/world.h"
+#include "platform/backend.h"
+
+namespace engine {
+
+using nlohmann::json;
+
+namespace {
+
+struct Entry {
+  Driver::Command command;
+  std::string help;
+};
+
+std::map<std::string, Entry, std::less<>>& GameCommands() {
+  static std::map<std::string, Entry, std::less<>> commands;
+  return commands;
+}
+
+json Ok() { return json{{"ok", true}}; }
+json Fail(std::string message) { return json{{"ok", false}, {"error", std::move(message)}}; }
+
+std::vector<std::string> SplitWords(std::string_view s) {
+  std::vector<std::string> out;
+  std::istringstream in{std::string(s)};
+  std::string w;
+  while (in >> w) out.push_back(w);
+  return out;
+}
+
+bool ParseNumber(const std::string& s, double* out) {
+  const char* b = s.data();
+  const char* e = b + s.size();
+  auto r = std::from_chars(b, e, *out);
+  return r.ec == std::errc() && r.ptr == e;
+}
+
+bool ParseInteger(const std::string& s, long long* out) {
+  const char* b = s.data();
+  const char* e = b + s.size();
+  auto r = std::from_chars(b, e, *out);
+  return r.ec == std::errc() && r.ptr == e;
+}
+
+constexpr float kDefaultDt = 1.0f / 60.0f;
+constexpr int kMaxStepFrames = 1'000'000;
+
+}  // namespace
+
+void Driver::AddCommand(std::string name, Command command, std::string help) {
+  GameCommands()[std::move(name)] = Entry{std::move(command), std::move(help)};
+}
+
+bool Driver::HasCommand(std::string_view name) { return GameCommands().count(name) > 0; }
+
+Driver::Driver(World& world, Resources& resources, platform::Window* window)
+    : world_(world), resources_(resources), window_(window) {}
+
+void Driver::StepFrame(float dt) {
+  world_.Step(dt);
+}
+
+json Driver::Execute(std::string_view line) {
+  try {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    size_t sp = line.find_first_of(" \t");
+    std::string cmd(line.substr(0, sp));
+    std::string_view rest = sp == std::string_view::npos ? std::string_view() : line.substr(sp + 1);
+    auto args = SplitWords(rest);
+
+    if (cmd == "step") {
+      long long n = 1;
+      double dt = kDefaultDt;
+      if (!args.empty() && (!ParseInteger(args[0], &n) || n < 0 || n > kMaxStepFrames))
+        return Fail(fmt::format("step: N must be a whole number from 0 to {}", kMaxStepFrames));
+      if (args.size() > 1 && (!ParseNumber(args[1], &dt) || dt < 0 || dt > 10))
+        return Fail("step: DT must be seconds from 0 to 10");
+      for (long long i = 0; i < n; ++i) StepFrame(static_cast<float>(dt));
+      json r = Ok();
+      r["frame"] = world_.time().frameCount;
+      r["time"] = world_.time().time;
+      return r;
+    }
+    if (cmd == "click" || cmd == "tap") {
+      Vec2 px;
+      json r = Ok();
+      if (cmd == "click") {
+        if (rest.empty()) return Fail("click: which object? (click PATH)");
+        Object* o = world_.Find(rest);
+        if (!o) return Fail(fmt::format("click: no object at '{}'", rest));
+        if (!o->activeInHierarchy()) return Fail(fmt::format("click: '{}' is not active", o->Path()));
+        px = ScreenCenter(*o);
+      } else {
+        double x = 0, y = 0;
+        if (args.size() != 2 || !ParseNumber(args[0], &x) || !ParseNumber(args[1], &y))
+          return Fail("tap: X Y in layout units (1440 x 2560 reference, origin bottom-left)");
+        float scale = world_.screenHeight() / 2560.0f;
+        px = {static_cast<float>(x) * scale, world_.screenHeight() - static_cast<float>(y) * scale};
+      }
+      Object* hit = Raycast(world_, px);
+      world_.QueuePointer({PointerEvent::Type::Down, px, 0});
+      world_.QueuePointer({PointerEvent::Type::Up, px, 0});
+      StepFrame(kDefaultDt);
+      r["x"] = px.x;
+      r["y"] = px.y;
+      r["target"] = hit ? json(hit->Path()) : json(nullptr);
+      return r;
+    }
+    if (cmd == "find") {
+      if (rest.empty()) return Fail("find: which object? (find PATH)");
+      Object* o = world_.Find(rest);
+      if (!o) return Fail(fmt::format("find: no object at '{}'", rest));
+      json r = Ok();
+      r["object"] = DescribeObject(*o);
+      return r;
+    }
+    if (cmd == "tree") {
+      json r = Ok();
+      if (!rest.empty()) {
+        Object* o = world_.Find(rest);
+        if (!o) return Fail(fmt::format("tree: no object at '{}'", rest));
+        r["tree"] = DescribeTree(*o);
+      } else {
+        json roots = json::array();
+        for (auto& root : world_.roots()) roots.push_back(DescribeTree(*root));
+        r["tree"] = roots;
+      }
+      return r;
+    }
+    if (cmd == "kv") {
+      if (args.empty()) return Fail("kv: KEY [VALUE]");
+      Store& s = Prefs();
+      const std::string& key = args[0];
+      if (args.size() >= 2) {
+        std::string value(rest.substr(rest.find(key) + key.size()));
+        value.erase(0, value.find_first_not_of(" \t"));
+        long long i = 0;
+        double f = 0;
+        if (ParseInteger(value, &i)) s.SetInt(key, static_cast<int>(i));
+        else if (ParseNumber(value, &f)) s.SetFloat(key, static_cast<float>(f));
+        else s.SetString(key, value);
+      }
+      json r = Ok();
+      r["key"] = key;
+      r["exists"] = s.HasKey(key);
+      r["int"] = s.GetInt(key, 0);
+      r["float"] = s.GetFloat(key, 0.f);
+      r["string"] = s.GetString(key, "");
+      return r;
+    }
+    if (cmd == "screenshot") {
+      if (rest.empty()) return Fail("screenshot: FILE.png");
+      if (!window_) return Fail("screenshot: no renderer in this run");
+      platform::DrawList list;
+      world_.SetScreenSize(window_->renderer().Width(), window_->renderer().Height());
+      BuildDrawList(world_, list);
+      window_->renderer().Render(list);
+      std::string error;
+      if (!window_->renderer().SavePng(std::string(rest), &error)) return Fail("screenshot: " + error);
+      json r = Ok();
+      r["file"] = std::string(rest);
+      r["width"] = window_->renderer().Width();
+      r["height"] = window_->renderer().Height();
+      return r;
+    }
+    if (cmd == "sounds") {
+      json list = json::array();
+      if (auto* audio = world_.audio())
+        for (auto& p : audio->TakePlayed())
+          list.push_back({{"clip", p.clip}, {"source", p.source}, {"volume", p.volume}, {"loop", p.loop}});
+      json r = Ok();
+      r["sounds"] = list;
+      return r;
+    }
+    if (cmd == "log") {
+      json r = Ok();
+      r["lines"] = Log::TakeRecorded();
+      return r;
+    }
+    if (cmd == "seed") {
+      long long n = 0;
+      if (args.size() != 1 || !ParseInteger(args[0], &n)) return Fail("seed: N (a whole number)");
+      Random::Seed(static_cast<uint64_t>(n));
+      return Ok();
+    }
+    if (cmd == "quit") {
+      quit_ = true;
+      return Ok();
+    }
+    if (cmd == "help" || cmd.empty()) {
+      json names = {"step N [DT]", "click PATH", "tap X Y", "find PATH", "tree [PATH]", "kv KEY [VALUE]",
+                    "screenshot FILE", "sounds", "log", "seed N", "quit"};
+      for (auto& [name, e] : GameCommands()) names.push_back(e.help.empty() ? name : e.help);
+      json r = Ok();
+      r["commands"] = names;
+      if (cmd.empty()) return Fail("empty command; try help");
+      return r;
+    }
+    if (auto it = GameCommands().find(cmd); it != GameCommands().end()) return it->second.command(args, rest);
+    return Fail(fmt::format("unknown command '{}'; try help", cmd));
+  } catch (const std::exception& e) {
+    return Fail(std::string("command failed: ") + e.what());
+  } catch (...) {
+    return Fail("command failed");
+  }
+}
+
+int Driver::Run(std::istream& in, std::ostream& out) {
+  std::string line;
+  while (!quit_ && std::getline(in, line)) {
+    std::string_view v = line;
+    size_t first = v.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos || v[first] == '#') continue;  // blank lines and comments
+    out << Execute(line).dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
+    out.flush();
+  }
+  return 0;
+}
+
+}  // namespace engine
