@@ -1,0 +1,281 @@
+// A small SVG writer limited to what the game's rasteriser draws: shapes, user-space gradients, opacity.
+#include "art/svg.h"
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+namespace art {
+
+namespace {
+constexpr double kDeg = std::numbers::pi / 180.0;
+
+void AppendNum(std::string& out, double v) {
+  char buf[32];
+  double r = std::round(v * 10.0) / 10.0;
+  if (r == 0) r = 0;  // no "-0"
+  int n = (r == std::floor(r)) ? std::snprintf(buf, sizeof buf, "%.0f", r) : std::snprintf(buf, sizeof buf, "%.1f", r);
+  out.append(buf, static_cast<size_t>(n));
+}
+
+std::string Alpha(double a) {
+  char buf[16];
+  int n = std::snprintf(buf, sizeof buf, "%.3g", a < 0 ? 0.0 : (a > 1 ? 1.0 : a));
+  return std::string(buf, static_cast<size_t>(n));
+}
+}  // namespace
+
+Rgb Mix(Rgb a, Rgb b, double t) {
+  auto ch = [t](uint8_t x, uint8_t y) {
+    double v = x + (y - x) * t;
+    return static_cast<uint8_t>(std::lround(v < 0 ? 0 : (v > 255 ? 255 : v)));
+  };
+  return Rgb{ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b)};
+}
+
+std::string Css(Rgb c) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.r, c.g, c.b);
+  return std::string(buf, 7);
+}
+
+std::string Num(double v) {
+  std::string s;
+  AppendNum(s, v);
+  return s;
+}
+
+std::string Fill(Rgb c, double alpha) { return Fill(Css(c), alpha); }
+
+std::string Fill(std::string_view paint, double alpha) {
+  std::string s = " fill=\"";
+  s.append(paint);
+  s += '"';
+  if (alpha < 1) s += " fill-opacity=\"" + Alpha(alpha) + '"';
+  return s;
+}
+
+std::string Stroke(Rgb c, double width, double alpha) { return Stroke(Css(c), width, alpha); }
+
+std::string Stroke(std::string_view paint, double width, double alpha) {
+  std::string s = " stroke=\"";
+  s.append(paint);
+  s += "\" stroke-width=\"" + Num(width) + '"';
+  if (alpha < 1) s += " stroke-opacity=\"" + Alpha(alpha) + '"';
+  return s;
+}
+
+std::string NoFill() { return " fill=\"none\""; }
+std::string Opacity(double a) { return " opacity=\"" + Alpha(a) + '"'; }
+std::string RoundJoin() { return " stroke-linejoin=\"round\" stroke-linecap=\"round\""; }
+
+PathData& PathData::M(double x, double y) {
+  d_ += 'M';
+  AppendNum(d_, x);
+  d_ += ' ';
+  AppendNum(d_, y);
+  return *this;
+}
+PathData& PathData::L(double x, double y) {
+  d_ += 'L';
+  AppendNum(d_, x);
+  d_ += ' ';
+  AppendNum(d_, y);
+  return *this;
+}
+PathData& PathData::Q(double x1, double y1, double x, double y) {
+  d_ += 'Q';
+  for (double v : {x1, y1, x, y}) {
+    AppendNum(d_, v);
+    d_ += ' ';
+  }
+  return *this;
+}
+PathData& PathData::C(double x1, double y1, double x2, double y2, double x, double y) {
+  d_ += 'C';
+  for (double v : {x1, y1, x2, y2, x, y}) {
+    AppendNum(d_, v);
+    d_ += ' ';
+  }
+  return *this;
+}
+PathData& PathData::A(double rx, double ry, double rot, bool large, bool sweep, double x, double y) {
+  d_ += 'A';
+  AppendNum(d_, rx);
+  d_ += ' ';
+  AppendNum(d_, ry);
+  d_ += ' ';
+  AppendNum(d_, rot);
+  d_ += large ? " 1 " : " 0 ";
+  d_ += sweep ? "1 " : "0 ";
+  AppendNum(d_, x);
+  d_ += ' ';
+  AppendNum(d_, y);
+  return *this;
+}
+PathData& PathData::Z() {
+  d_ += 'Z';
+  return *this;
+}
+
+Svg::Svg(int width, int height) : width_(width), height_(height) {
+  defs_.reserve(1024);
+  body_.reserve(4096);
+}
+
+std::string Svg::Linear(double x1, double y1, double x2, double y2, std::initializer_list<Stop> stops) {
+  std::string id = "g" + std::to_string(nextId_++);
+  defs_ += "<linearGradient id=\"" + id + "\" gradientUnits=\"userSpaceOnUse\" x1=\"" + Num(x1) + "\" y1=\"" +
+           Num(y1) + "\" x2=\"" + Num(x2) + "\" y2=\"" + Num(y2) + "\">";
+  for (const Stop& s : stops) {
+    defs_ += "<stop offset=\"" + Alpha(s.at) + "\" stop-color=\"" + Css(s.color) + "\" stop-opacity=\"" +
+             Alpha(s.alpha) + "\"/>";
+  }
+  defs_ += "</linearGradient>";
+  return "url(#" + id + ")";
+}
+
+std::string Svg::Radial(double cx, double cy, double r, std::initializer_list<Stop> stops,
+                        std::string_view gradientTransform) {
+  std::string id = "g" + std::to_string(nextId_++);
+  defs_ += "<radialGradient id=\"" + id + "\" gradientUnits=\"userSpaceOnUse\" cx=\"" + Num(cx) + "\" cy=\"" +
+           Num(cy) + "\" r=\"" + Num(r) + "\"";
+  if (!gradientTransform.empty()) {
+    defs_ += " gradientTransform=\"";
+    defs_.append(gradientTransform);
+    defs_ += '"';
+  }
+  defs_ += '>';
+  for (const Stop& s : stops) {
+    defs_ += "<stop offset=\"" + Alpha(s.at) + "\" stop-color=\"" + Css(s.color) + "\" stop-opacity=\"" +
+             Alpha(s.alpha) + "\"/>";
+  }
+  defs_ += "</radialGradient>";
+  return "url(#" + id + ")";
+}
+
+Svg& Svg::Rect(double x, double y, double w, double h, double rx, std::string_view attrs) {
+  body_ += "<rect x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" width=\"" + Num(w) + "\" height=\"" + Num(h) + '"';
+  if (rx > 0) body_ += " rx=\"" + Num(rx) + "\" ry=\"" + Num(rx) + '"';
+  body_.append(attrs);
+  body_ += "/>";
+  return *this;
+}
+
+Svg& Svg::Circle(double cx, double cy, double r, std::string_view attrs) {
+  body_ += "<circle cx=\"" + Num(cx) + "\" cy=\"" + Num(cy) + "\" r=\"" + Num(r) + '"';
+  body_.append(attrs);
+  body_ += "/>";
+  return *this;
+}
+
+Svg& Svg::Ellipse(double cx, double cy, double rx, double ry, std::string_view attrs) {
+  body_ += "<ellipse cx=\"" + Num(cx) + "\" cy=\"" + Num(cy) + "\" rx=\"" + Num(rx) + "\" ry=\"" + Num(ry) + '"';
+  body_.append(attrs);
+  body_ += "/>";
+  return *this;
+}
+
+Svg& Svg::Path(std::string_view d, std::string_view attrs) {
+  body_ += "<path d=\"";
+  body_.append(d);
+  body_ += '"';
+  body_.append(attrs);
+  body_ += "/>";
+  return *this;
+}
+
+Svg& Svg::Line(double x1, double y1, double x2, double y2, std::string_view attrs) {
+  body_ += "<line x1=\"" + Num(x1) + "\" y1=\"" + Num(y1) + "\" x2=\"" + Num(x2) + "\" y2=\"" + Num(y2) + '"';
+  body_.append(attrs);
+  body_ += "/>";
+  return *this;
+}
+
+Svg& Svg::Group(std::string_view attrs) {
+  body_ += "<g";
+  body_.append(attrs);
+  body_ += '>';
+  return *this;
+}
+
+Svg& Svg::End() {
+  body_ += "</g>";
+  return *this;
+}
+
+SpriteSvg Svg::Finish() && {
+  std::string out;
+  out.reserve(defs_.size() + body_.size() + 200);
+  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width_) + "\" height=\"" +
+         std::to_string(height_) + "\" viewBox=\"0 0 " + std::to_string(width_) + ' ' + std::to_string(height_) +
+         "\">";
+  if (!defs_.empty()) out += "<defs>" + defs_ + "</defs>";
+  out += body_;
+  out += "</svg>";
+  return SpriteSvg{std::move(out), width_, height_};
+}
+
+std::string RoundRectPath(double x, double y, double w, double h, double r) {
+  PathData p;
+  p.M(x + r, y).L(x + w - r, y).A(r, r, 0, false, true, x + w, y + r).L(x + w, y + h - r);
+  p.A(r, r, 0, false, true, x + w - r, y + h).L(x + r, y + h).A(r, r, 0, false, true, x, y + h - r);
+  p.L(x, y + r).A(r, r, 0, false, true, x + r, y).Z();
+  return p.str();
+}
+
+std::string StarPath(double cx, double cy, double outer, double inner, int points, double rotDeg) {
+  PathData p;
+  for (int i = 0; i < points * 2; ++i) {
+    double a = (rotDeg + i * 180.0 / points) * kDeg;
+    double r = (i % 2 == 0) ? outer : inner;
+    if (i == 0)
+      p.M(cx + r * std::cos(a), cy + r * std::sin(a));
+    else
+      p.L(cx + r * std::cos(a), cy + r * std::sin(a));
+  }
+  p.Z();
+  return p.str();
+}
+
+std::string HeartPath(double cx, double cy, double s) {
+  // s is the full width; the point sits at cy + 0.45 s, the lobes' tops at cy - 0.42 s.
+  PathData p;
+  p.M(cx, cy + 0.45 * s);
+  p.C(cx - 0.18 * s, cy + 0.28 * s, cx - 0.5 * s, cy + 0.08 * s, cx - 0.5 * s, cy - 0.16 * s);
+  p.C(cx - 0.5 * s, cy - 0.34 * s, cx - 0.36 * s, cy - 0.44 * s, cx - 0.24 * s, cy - 0.44 * s);
+  p.C(cx - 0.12 * s, cy - 0.44 * s, cx - 0.04 * s, cy - 0.37 * s, cx, cy - 0.27 * s);
+  p.C(cx + 0.04 * s, cy - 0.37 * s, cx + 0.12 * s, cy - 0.44 * s, cx + 0.24 * s, cy - 0.44 * s);
+  p.C(cx + 0.36 * s, cy - 0.44 * s, cx + 0.5 * s, cy - 0.34 * s, cx + 0.5 * s, cy - 0.16 * s);
+  p.C(cx + 0.5 * s, cy + 0.08 * s, cx + 0.18 * s, cy + 0.28 * s, cx, cy + 0.45 * s);
+  p.Z();
+  return p.str();
+}
+
+std::string SnowflakePath(double cx, double cy, double r) {
+  PathData p;
+  for (int i = 0; i < 6; ++i) {
+    double a = (i * 60.0 - 90.0) * kDeg;
+    double ux = std::cos(a), uy = std::sin(a);
+    p.M(cx, cy).L(cx + ux * r, cy + uy * r);
+    for (double t : {0.45, 0.72}) {
+      double bx = cx + ux * r * t, by = cy + uy * r * t;
+      double len = r * (t < 0.5 ? 0.3 : 0.22);
+      for (double side : {-1.0, 1.0}) {
+        double b = a + side * 45.0 * kDeg;
+        p.M(bx, by).L(bx + std::cos(b) * len, by + std::sin(b) * len);
+      }
+    }
+  }
+  return p.str();
+}
+
+std::string Transform(double tx, double ty, double rotDeg, double scale) {
+  std::string s = " transform=\"translate(" + Num(tx) + ' ' + Num(ty) + ')';
+  if (rotDeg != 0) s += " rotate(" + Num(rotDeg) + ')';
+  if (scale != 1) s += " scale(" + Alpha(scale) + ')';
+  s += '"';
+  return s;
+}
+
+}  // namespace art
