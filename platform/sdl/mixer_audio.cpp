@@ -1,0 +1,178 @@
+// The SDL2_mixer audio device.
+#include "platform/sdl/mixer_audio.h"
+
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/recording_audio.h"
+#include "platform/sdl/sdl_handles.h"
+#include "platform/voice_table.h"
+
+namespace platform {
+
+namespace {
+
+// Decoded sound is 176 kB a second; this keeps a few minutes of effects and music resident.
+constexpr size_t kChunkBudgetBytes = 64u << 20;
+
+int ToMixVolume(float volume) { return static_cast<int>(std::lround(ClampVolume(volume) * MIX_MAX_VOLUME)); }
+
+class MixerAudio final : public AudioDevice {
+ public:
+  MixerAudio() { Mix_AllocateChannels(kVoiceChannels); }
+
+  ~MixerAudio() override {
+    Mix_HaltChannel(-1);
+    chunks_.Clear();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
+  VoiceId Play(const std::shared_ptr<const ClipData>& clip, float volume, bool loop, const std::string& source) override {
+    if (!clip) {
+      SDL_LogWarn(SDL_LOG_CATEGORY_AUDIO, "audio: Play(%s) without a clip; nothing played", source.c_str());
+      return 0;
+    }
+    Mix_Chunk* chunk = ChunkFor(*clip);
+    if (!chunk) return 0;
+    const auto start = voices_.Begin(loop, [](int ch) { return Mix_Playing(ch) != 0; });
+    if (start.channel < 0) {
+      SDL_LogWarn(SDL_LOG_CATEGORY_AUDIO, "audio: all %d channels hold loops; '%s' not played", voices_.channels(),
+                  clip->name.c_str());
+      return 0;
+    }
+    Mix_Volume(start.channel, ToMixVolume(volume));
+    if (Mix_PlayChannel(start.channel, chunk, loop ? -1 : 0) < 0) {
+      SDL_LogWarn(SDL_LOG_CATEGORY_AUDIO, "audio: cannot play '%s': %s", clip->name.c_str(), Mix_GetError());
+      voices_.End(start.id);
+      return 0;
+    }
+    // While the game is paused nothing may sound, not even a clip started in the meantime.
+    if (paused_) Mix_Pause(start.channel);
+    played_.push_back({clip->name, source, ClampVolume(volume), loop});
+    return start.id;
+  }
+
+  void Stop(VoiceId voice) override {
+    const int ch = voices_.ChannelOf(voice);
+    if (ch < 0) return;
+    Mix_HaltChannel(ch);
+    voices_.End(voice);
+  }
+
+  void SetVolume(VoiceId voice, float volume) override {
+    const int ch = voices_.ChannelOf(voice);
+    if (ch >= 0) Mix_Volume(ch, ToMixVolume(volume));
+  }
+
+  bool IsPlaying(VoiceId voice) const override {
+    const int ch = voices_.ChannelOf(voice);
+    return ch >= 0 && Mix_Playing(ch) != 0;  // a paused channel still counts as playing
+  }
+
+  void PauseAll(bool paused) override {
+    paused_ = paused;
+    if (paused) {
+      Mix_Pause(-1);
+    } else {
+      Mix_Resume(-1);
+    }
+  }
+
+  std::vector<Played> TakePlayed() override {
+    std::vector<Played> out;
+    out.swap(played_);
+    return out;
+  }
+
+ private:
+  Mix_Chunk* ChunkFor(const ClipData& clip) {
+    if (ChunkPtr* hit = chunks_.Find(clip.id)) return hit->get();
+    if (broken_.contains(clip.id)) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(clip.wav.data(), static_cast<int>(clip.wav.size()));
+    // Closed here rather than by the mixer: SDL2_mixer 2.6 leaks the stream of data it cannot decode.
+    ChunkPtr chunk(rw ? Mix_LoadWAV_RW(rw, 0) : nullptr);
+    if (rw) SDL_RWclose(rw);
+    if (!chunk) {
+      SDL_LogWarn(SDL_LOG_CATEGORY_AUDIO, "audio: clip '%s' is not a playable WAV (%s); it stays silent",
+                  clip.name.c_str(), Mix_GetError());
+      broken_.insert(clip.id);
+      return nullptr;
+    }
+    Mix_Chunk* raw = chunk.get();
+    chunks_.Insert(clip.id, std::move(chunk), raw->alen);
+    return raw;
+  }
+
+  // Freeing a chunk halts the channels playing it, so a sounding chunk is kept even past the budget.
+  struct Chunks {
+    explicit Chunks(size_t budget) : budget(budget) {}
+    ChunkPtr* Find(uint64_t id) {
+      auto it = map.find(id);
+      if (it == map.end()) return nullptr;
+      it->second.lastUse = ++clock;
+      return &it->second.chunk;
+    }
+    void Insert(uint64_t id, ChunkPtr chunk, size_t size) {
+      bytes += size;
+      map[id] = Entry{std::move(chunk), size, ++clock};
+      while (bytes > budget && EvictOneIdle(id)) {
+      }
+    }
+    bool EvictOneIdle(uint64_t keep) {
+      auto victim = map.end();
+      for (auto it = map.begin(); it != map.end(); ++it) {
+        if (it->first == keep || Sounding(it->second.chunk.get())) continue;
+        if (victim == map.end() || it->second.lastUse < victim->second.lastUse) victim = it;
+      }
+      if (victim == map.end()) return false;
+      bytes -= victim->second.bytes;
+      map.erase(victim);
+      return true;
+    }
+    static bool Sounding(Mix_Chunk* chunk) {
+      for (int ch = 0; ch < kVoiceChannels; ++ch) {
+        if (Mix_Playing(ch) && Mix_GetChunk(ch) == chunk) return true;
+      }
+      return false;
+    }
+    void Clear() {
+      map.clear();
+      bytes = 0;
+    }
+    struct Entry {
+      ChunkPtr chunk;
+      size_t bytes = 0;
+      uint64_t lastUse = 0;
+    };
+    std::unordered_map<uint64_t, Entry> map;
+    size_t budget;
+    size_t bytes = 0;
+    uint64_t clock = 0;
+  };
+
+  Chunks chunks_{kChunkBudgetBytes};
+  std::unordered_set<uint64_t> broken_;  // clips that failed to decode, so the warning comes once
+  VoiceTable voices_;
+  std::vector<Played> played_;
+  bool paused_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioDevice> OpenMixerAudio(std::string* why) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (why) *why = SDL_GetError();
+    return nullptr;
+  }
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (why) *why = Mix_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  return std::make_unique<MixerAudio>();
+}
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+// The SDL2_mixer audio device: clips decoded once, 32 effect channels, voices checked by generation.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/backend.h"
+
+namespace platform {
+
+// Opens the sound card (44.1 kHz stereo). Null with the mixer's reason in `why` if there is no sound;
+// the caller then carries on with a silent device.
+std::unique_ptr<AudioDevice> OpenMixerAudio(std::string* why);
+
+}  // namespace platform

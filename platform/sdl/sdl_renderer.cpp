@@ -1,0 +1,221 @@
+// The Renderer over SDL_Renderer.
+#include "platform/sdl/sdl_renderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+// A sprite blown up past this is stretched from a texture of this size instead of one the size of a wall.
+constexpr int kMaxRasterSide = 4096;
+
+SDL_Rect ToPixels(const RectF& r) {
+  const auto x0 = static_cast<int>(std::lround(r.x));
+  const auto y0 = static_cast<int>(std::lround(r.y));
+  const auto x1 = static_cast<int>(std::lround(r.x + r.w));
+  const auto y1 = static_cast<int>(std::lround(r.y + r.h));
+  return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(RendererPtr renderer, ChineseFonts fonts, bool offscreen)
+    : renderer_(std::move(renderer)),
+      fonts_(std::make_unique<FontCache>(std::move(fonts))),
+      sprites_(std::make_unique<SpriteCache>(renderer_.get())),
+      text_(std::make_unique<TextPainter>(renderer_.get(), *fonts_)),
+      offscreen_(offscreen && SDL_RenderTargetSupported(renderer_.get())) {
+  RefreshSize();
+}
+
+SdlRenderer::~SdlRenderer() {
+  // Textures before the renderer that owns them, fonts before SDL2_ttf shuts down.
+  canvas_.reset();
+  text_.reset();
+  sprites_.reset();
+  fonts_.reset();
+}
+
+bool SdlRenderer::RefreshSize() {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_.get(), &w, &h) != 0) return false;
+  const bool changed = w != width_ || h != height_;
+  width_ = w, height_ = h;
+  return changed;
+}
+
+bool SdlRenderer::EnsureCanvas() {
+  if (!offscreen_) return false;
+  int w = 0, h = 0;
+  if (canvas_ && SDL_QueryTexture(canvas_.get(), nullptr, nullptr, &w, &h) == 0 && w == width_ && h == height_) {
+    return true;
+  }
+  canvas_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_));
+  if (!canvas_) {
+    SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "render: no offscreen canvas (%s); screenshots need Render before Present",
+                SDL_GetError());
+    offscreen_ = false;
+    return false;
+  }
+  SDL_SetTextureBlendMode(canvas_.get(), SDL_BLENDMODE_NONE);
+  rendered_ = false;
+  return true;
+}
+
+void SdlRenderer::Render(const DrawList& list) {
+  if (suspended_) return;
+  SDL_Renderer* r = renderer_.get();
+  SDL_SetRenderTarget(r, EnsureCanvas() ? canvas_.get() : nullptr);
+  SDL_RenderSetClipRect(r, nullptr);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r, list.clear.r, list.clear.g, list.clear.b, list.clear.a);
+  SDL_RenderClear(r);
+
+  std::optional<RectF> clip;
+  for (const DrawCmd& cmd : list.cmds) {
+    if (cmd.clip != clip) {
+      clip = cmd.clip;
+      if (clip) {
+        const SDL_Rect rect = ToPixels(*clip);
+        SDL_RenderSetClipRect(r, &rect);
+      } else {
+        SDL_RenderSetClipRect(r, nullptr);
+      }
+    }
+    // An empty scissor shows nothing; SDL would read a zero-size rectangle as no clipping at all.
+    if (clip) {
+      const SDL_Rect rect = ToPixels(*clip);
+      if (rect.w <= 0 || rect.h <= 0) continue;
+    }
+    switch (cmd.kind) {
+      case DrawCmd::Kind::Sprite:
+        DrawSprite(cmd.sprite);
+        break;
+      case DrawCmd::Kind::Text:
+        text_->Draw(cmd.text);
+        break;
+      case DrawCmd::Kind::Fill:
+        DrawFill(cmd.fill);
+        break;
+    }
+  }
+  SDL_RenderSetClipRect(r, nullptr);
+  fonts_->EndFrame();
+  rendered_ = true;
+  ++frames_;
+}
+
+void SdlRenderer::DrawSprite(const SpriteCmd& cmd) {
+  if (!cmd.image || cmd.image->svg.empty() || cmd.tint.a == 0) return;
+  const float fill = std::clamp(cmd.fillH, 0.0f, 1.0f);
+  if (!(fill > 0) || !(cmd.dst.w > 0) || !(cmd.dst.h > 0)) return;
+
+  SDL_FRect dst{cmd.dst.x, cmd.dst.y, cmd.dst.w, cmd.dst.h};
+  const bool rotated = std::fmod(cmd.rotationDeg, 360.0f) != 0;
+  if (!rotated) {
+    // Whole pixels keep an upright picture as sharp as it was rasterised.
+    const SDL_Rect px = ToPixels(cmd.dst);
+    if (px.w <= 0 || px.h <= 0) return;
+    dst = SDL_FRect{float(px.x), float(px.y), float(px.w), float(px.h)};
+  }
+  const int rw = std::min(kMaxRasterSide, static_cast<int>(std::ceil(dst.w)));
+  const int rh = std::min(kMaxRasterSide, static_cast<int>(std::ceil(dst.h)));
+  SDL_Texture* tex = sprites_->Get(*cmd.image, rw, rh);
+  if (!tex) return;
+  int tw = 0, th = 0;
+  SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+
+  SDL_Rect src{0, 0, tw, th};
+  const float fullWidth = dst.w;
+  if (fill < 1) {
+    // Crop picture and destination alike from the left, so the visible part is not squeezed.
+    src.w = static_cast<int>(std::lround(tw * fill));
+    if (src.w <= 0) return;
+    dst.w = fullWidth * static_cast<float>(src.w) / static_cast<float>(tw);
+  }
+  SDL_SetTextureColorMod(tex, cmd.tint.r, cmd.tint.g, cmd.tint.b);
+  SDL_SetTextureAlphaMod(tex, cmd.tint.a);
+  if (rotated) {
+    const SDL_FPoint centre{fullWidth / 2, dst.h / 2};  // of the whole picture, also when it is cropped
+    SDL_RenderCopyExF(renderer_.get(), tex, &src, &dst, cmd.rotationDeg, &centre, SDL_FLIP_NONE);
+  } else {
+    SDL_RenderCopyF(renderer_.get(), tex, &src, &dst);
+  }
+}
+
+void SdlRenderer::DrawFill(const FillCmd& cmd) {
+  if (cmd.color.a == 0 || !(cmd.dst.w > 0) || !(cmd.dst.h > 0)) return;
+  SDL_Renderer* r = renderer_.get();
+  SDL_SetRenderDrawBlendMode(r, cmd.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(r, cmd.color.r, cmd.color.g, cmd.color.b, cmd.color.a);
+  const SDL_Rect rect = ToPixels(cmd.dst);
+  SDL_RenderFillRect(r, &rect);
+}
+
+void SdlRenderer::Present() {
+  if (suspended_) return;
+  SDL_Renderer* r = renderer_.get();
+  if (offscreen_ && canvas_) {
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_RenderCopy(r, canvas_.get(), nullptr, nullptr);
+  }
+  SDL_RenderPresent(r);
+}
+
+void SdlRenderer::Repaint() {
+  if (offscreen_ && canvas_ && rendered_) Present();
+}
+
+bool SdlRenderer::SavePng(const std::string& path, std::string* error) {
+  auto fail = [&](std::string why) {
+    if (error) *error = std::move(why);
+    return false;
+  };
+  if (!rendered_) return fail("nothing has been rendered yet");
+  SDL_Renderer* r = renderer_.get();
+  SDL_Texture* previous = SDL_GetRenderTarget(r);
+  if (offscreen_ && canvas_) SDL_SetRenderTarget(r, canvas_.get());
+  SurfacePtr shot(SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888));
+  if (!shot) return fail(std::string("no memory for the screenshot: ") + SDL_GetError());
+  const int read = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch);
+  SDL_SetRenderTarget(r, previous);
+  if (read != 0) return fail(std::string("cannot read the frame: ") + SDL_GetError());
+  // A screenshot is what the eye saw: opaque, whatever alpha the drawing left in the buffer.
+  for (int y = 0; y < shot->h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(shot->pixels) + size_t(y) * shot->pitch);
+    for (int x = 0; x < shot->w; ++x) row[x] |= 0xFF000000u;
+  }
+  if (IMG_SavePNG(shot.get(), path.c_str()) != 0) return fail("cannot write " + path + ": " + IMG_GetError());
+  return true;
+}
+
+void SdlRenderer::DropCaches() {
+  sprites_->Clear();
+  text_->Clear();
+}
+
+void SdlRenderer::OnReset(bool deviceLost) {
+  rendered_ = false;
+  if (deviceLost) {
+    DropCaches();
+    canvas_.reset();
+  }
+}
+
+RenderStats SdlRenderer::Stats() const {
+  RenderStats s;
+  s.frames = frames_;
+  s.spriteRasters = sprites_->rasters();
+  s.textRasters = text_->rasters();
+  s.spriteCacheBytes = sprites_->cacheBytes();
+  s.textCacheBytes = text_->cacheBytes();
+  return s;
+}
+
+TextMetrics SdlRenderer::MeasureText(const TextCmd& text) { return text_->Measure(text); }
+
+}  // namespace platform

@@ -1,0 +1,59 @@
+// The Renderer over SDL_Renderer: sprites, fills and text of a DrawList, screenshots of the last frame.
+#pragma once
+
+#include <SDL.h>
+
+#include <atomic>
+#include <memory>
+
+#include "platform/backend.h"
+#include "platform/sdl/font_cache.h"
+#include "platform/sdl/sdl_handles.h"
+#include "platform/sdl/sprite_cache.h"
+#include "platform/sdl/text_painter.h"
+
+namespace platform {
+
+class SdlRenderer final : public Renderer {
+ public:
+  // `offscreen`: draw into a texture and copy it to the window on Present, so that SavePng can read
+  // the last frame at any time (a window's back buffer is undefined after presenting).
+  SdlRenderer(RendererPtr renderer, ChineseFonts fonts, bool offscreen);
+  ~SdlRenderer() override;
+
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+  void Render(const DrawList& list) override;
+  void Present() override;
+  bool SavePng(const std::string& path, std::string* error) override;
+  void DropCaches() override;
+  RenderStats Stats() const override;
+  TextMetrics MeasureText(const TextCmd& text) override;
+
+  // Re-reads the output size; true if it changed.
+  bool RefreshSize();
+  // Textures are gone (device reset) or only render targets lost their pixels.
+  void OnReset(bool deviceLost);
+  // Shows the last frame again after the window was uncovered, without the engine drawing it anew.
+  void Repaint();
+  // Phones forbid drawing in the background; set from the event filter, which may run on another thread.
+  void SetSuspended(bool suspended) { suspended_ = suspended; }
+
+ private:
+  void DrawSprite(const SpriteCmd& cmd);
+  void DrawFill(const FillCmd& cmd);
+  bool EnsureCanvas();
+
+  RendererPtr renderer_;
+  std::unique_ptr<FontCache> fonts_;
+  std::unique_ptr<SpriteCache> sprites_;
+  std::unique_ptr<TextPainter> text_;
+  TexturePtr canvas_;
+  bool offscreen_;
+  bool rendered_ = false;  // the canvas (or surface) holds a finished frame
+  int width_ = 0, height_ = 0;
+  uint64_t frames_ = 0;
+  std::atomic<bool> suspended_{false};
+};
+
+}  // namespace platform

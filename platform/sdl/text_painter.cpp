@@ -1,0 +1,231 @@
+// Draws TextCmds with SDL2_ttf.
+#include "platform/sdl/text_painter.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "platform/text_wrap.h"
+#include "platform/utf8.h"
+
+namespace platform {
+
+namespace {
+
+constexpr size_t kTextBudgetBytes = 32u << 20;
+enum Pass { kShadow, kOutline, kFill };
+
+int SizeOf(const TextRun& run) { return static_cast<int>(std::lround(run.sizePx)); }
+
+int OutlineOf(const TextCmd& cmd) {
+  if (cmd.outline.a == 0 || !(cmd.outlinePx > 0)) return 0;
+  return std::max(1, static_cast<int>(std::lround(cmd.outlinePx)));
+}
+
+// Everything that changes the glyph textures or where they sit in the box; colours, alpha, the
+// shadow and the box position are applied when drawing and so stay out of the key.
+std::string KeyOf(const TextCmd& cmd) {
+  std::string key;
+  fmt::format_to(std::back_inserter(key), "{}|{}|{}|{}|{}|{}|{}|{}", cmd.box.w, cmd.box.h, static_cast<int>(cmd.halign),
+                 static_cast<int>(cmd.valign), cmd.wrap, cmd.bold, cmd.lineSpacing, OutlineOf(cmd));
+  for (const TextRun& run : cmd.runs) {
+    fmt::format_to(std::back_inserter(key), "|{}:{}:", SizeOf(run), run.text.size());
+    key += run.text;
+  }
+  return key;
+}
+
+bool IsBlank(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
+}
+
+TexturePtr MakeTexture(SDL_Renderer* renderer, TTF_Font* font, const std::string& text, SDL_Rect* size) {
+  SurfacePtr surface(TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255}));
+  if (!surface) {
+    SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "text: cannot render \"%s\": %s", text.c_str(), TTF_GetError());
+    return nullptr;
+  }
+  TexturePtr texture(SDL_CreateTextureFromSurface(renderer, surface.get()));
+  if (!texture) {
+    SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "text: cannot make a texture: %s", SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+  size->w = surface->w;
+  size->h = surface->h;
+  return texture;
+}
+
+}  // namespace
+
+TextPainter::TextPainter(SDL_Renderer* renderer, FontCache& fonts)
+    : renderer_(renderer), fonts_(fonts), cache_(kTextBudgetBytes) {}
+
+TextPainter::Layout TextPainter::LayOut(const TextCmd& cmd) {
+  Layout out;
+  std::vector<TTF_Font*> runFonts(cmd.runs.size(), nullptr);
+  std::vector<WrapItem> items;
+  struct Origin {
+    size_t run;
+    size_t byteBegin, byteEnd;
+  };
+  std::vector<Origin> origins;
+  for (size_t r = 0; r < cmd.runs.size(); ++r) {
+    const TextRun& run = cmd.runs[r];
+    if (run.text.empty() || SizeOf(run) < 1) continue;
+    TTF_Font* font = fonts_.Get(SizeOf(run), cmd.bold, 0);
+    if (!font) continue;
+    runFonts[r] = font;
+    for (const CodePoint& cp : DecodeUtf8(run.text)) {
+      if (cp.ch == U'\r') continue;
+      int advance = 0;
+      const char32_t measured = cp.ch == U'\t' ? U' ' : cp.ch;
+      if (cp.ch != U'\n' && TTF_GlyphMetrics32(font, measured, nullptr, nullptr, nullptr, nullptr, &advance) != 0) {
+        advance = 0;
+      }
+      items.push_back({cp.ch, static_cast<float>(advance)});
+      origins.push_back({r, cp.byteBegin, cp.byteEnd});
+    }
+  }
+  if (items.empty()) return out;
+
+  const std::vector<LineSpan> lines = WrapLines(items, cmd.wrap ? cmd.box.w : 0);
+  const float spacing = std::max(0.1f, cmd.lineSpacing);
+
+  struct Line {
+    size_t firstSegment;
+    float width = 0, ascent = 0, descent = 0, skip = 0;
+  };
+  std::vector<Line> laid;
+  size_t fallbackRun = origins.front().run;
+  for (const LineSpan& span : lines) {
+    Line line{out.segments.size()};
+    for (size_t i = span.begin; i < span.end;) {
+      const size_t run = origins[i].run;
+      size_t j = i;
+      while (j < span.end && origins[j].run == run) ++j;
+      Segment seg;
+      seg.run = run;
+      seg.text = cmd.runs[run].text.substr(origins[i].byteBegin, origins[j - 1].byteEnd - origins[i].byteBegin);
+      std::replace(seg.text.begin(), seg.text.end(), '\t', ' ');
+      seg.text.erase(std::remove(seg.text.begin(), seg.text.end(), '\r'), seg.text.end());
+      TTF_Font* font = runFonts[run];
+      int w = 0, h = 0;
+      if (TTF_SizeUTF8(font, seg.text.c_str(), &w, &h) != 0) w = 0;
+      seg.x = line.width;
+      line.width += static_cast<float>(w);
+      out.segments.push_back(std::move(seg));
+      fallbackRun = run;
+      i = j;
+    }
+    // An empty line still takes the height of the text around it.
+    size_t metricsFrom = line.firstSegment;
+    const size_t metricsTo = std::max(out.segments.size(), line.firstSegment + 1);
+    for (size_t s = metricsFrom; s < metricsTo; ++s) {
+      TTF_Font* font = runFonts[s < out.segments.size() ? out.segments[s].run : fallbackRun];
+      line.ascent = std::max(line.ascent, static_cast<float>(TTF_FontAscent(font)));
+      line.descent = std::max(line.descent, static_cast<float>(-TTF_FontDescent(font)));
+      line.skip = std::max(line.skip, static_cast<float>(TTF_FontLineSkip(font)));
+    }
+    laid.push_back(line);
+  }
+
+  float total = 0;
+  for (const Line& line : laid) total += line.skip * spacing;
+  float top = 0;
+  if (cmd.valign == VAlign::Middle) top = (cmd.box.h - total) / 2;
+  if (cmd.valign == VAlign::Bottom) top = cmd.box.h - total;
+
+  for (size_t l = 0; l < laid.size(); ++l) {
+    const Line& line = laid[l];
+    const float height = line.skip * spacing;
+    float left = 0;
+    if (cmd.halign == HAlign::Center) left = (cmd.box.w - line.width) / 2;
+    if (cmd.halign == HAlign::Right) left = cmd.box.w - line.width;
+    // Extra spacing is shared above and below, so one line in a box stays centred whatever the spacing.
+    const float baseline = top + (height - (line.ascent + line.descent)) / 2 + line.ascent;
+    const size_t end = l + 1 < laid.size() ? laid[l + 1].firstSegment : out.segments.size();
+    for (size_t s = line.firstSegment; s < end; ++s) {
+      out.segments[s].x += left;
+      out.segments[s].baseline = baseline;
+    }
+    out.metrics.width = std::max(out.metrics.width, line.width);
+    top += height;
+  }
+  out.metrics.height = total;
+  out.metrics.lines = static_cast<int>(laid.size());
+  return out;
+}
+
+TextPainter::Block TextPainter::Rasterise(const TextCmd& cmd, const Layout& layout, size_t* bytes) {
+  Block block;
+  *bytes = 0;
+  const int outline = OutlineOf(cmd);
+  for (const Segment& seg : layout.segments) {
+    if (IsBlank(seg.text)) continue;
+    const int size = SizeOf(cmd.runs[seg.run]);
+    TTF_Font* font = fonts_.Get(size, cmd.bold, 0);
+    if (!font) continue;
+    Piece piece;
+    piece.run = seg.run;
+    piece.fill = MakeTexture(renderer_, font, seg.text, &piece.fillAt);
+    if (!piece.fill) continue;
+    piece.fillAt.x = static_cast<int>(std::lround(seg.x));
+    piece.fillAt.y = static_cast<int>(std::lround(seg.baseline)) - TTF_FontAscent(font);
+    *bytes += size_t(piece.fillAt.w) * size_t(piece.fillAt.h) * 4;
+    if (outline > 0) {
+      // The outlined face draws the same glyphs grown by `outline` on every side.
+      if (TTF_Font* stroked = fonts_.Get(size, cmd.bold, outline)) {
+        piece.outline = MakeTexture(renderer_, stroked, seg.text, &piece.outlineAt);
+        piece.outlineAt.x = piece.fillAt.x - outline;
+        piece.outlineAt.y = piece.fillAt.y - outline;
+        *bytes += size_t(piece.outlineAt.w) * size_t(piece.outlineAt.h) * 4;
+      }
+    }
+    block.pieces.push_back(std::move(piece));
+  }
+  ++rasters_;
+  return block;
+}
+
+void TextPainter::DrawPass(const TextCmd& cmd, const Block& block, int pass) {
+  const float alpha = std::clamp(cmd.alpha, 0.0f, 1.0f);
+  const int originX = static_cast<int>(std::lround(cmd.box.x));
+  int originY = static_cast<int>(std::lround(cmd.box.y));
+  if (pass == kShadow) originY += static_cast<int>(std::lround(cmd.shadowDyPx));
+  for (const Piece& piece : block.pieces) {
+    Color8 color = pass == kShadow ? cmd.shadow : pass == kOutline ? cmd.outline : cmd.runs[piece.run].color;
+    // The shadow falls from the outlined shape when there is one, as a printed sticker would.
+    const bool useOutline = pass == kOutline || (pass == kShadow && piece.outline);
+    SDL_Texture* tex = useOutline ? piece.outline.get() : piece.fill.get();
+    if (!tex) continue;
+    const auto a = static_cast<uint8_t>(std::lround(color.a * alpha));
+    if (a == 0) continue;
+    SDL_Rect at = useOutline ? piece.outlineAt : piece.fillAt;
+    at.x += originX;
+    at.y += originY;
+    SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(tex, a);
+    SDL_RenderCopy(renderer_, tex, nullptr, &at);
+  }
+}
+
+void TextPainter::Draw(const TextCmd& cmd) {
+  if (cmd.runs.empty() || !(cmd.alpha > 0)) return;
+  const std::string key = KeyOf(cmd);
+  const Block* block = cache_.Find(key);
+  if (!block) {
+    size_t bytes = 0;
+    Block fresh = Rasterise(cmd, LayOut(cmd), &bytes);
+    block = &cache_.Insert(key, std::move(fresh), bytes);
+  }
+  if (cmd.shadow.a > 0) DrawPass(cmd, *block, kShadow);
+  if (OutlineOf(cmd) > 0) DrawPass(cmd, *block, kOutline);
+  DrawPass(cmd, *block, kFill);
+}
+
+TextMetrics TextPainter::Measure(const TextCmd& cmd) { return LayOut(cmd).metrics; }
+
+}  // namespace platform
