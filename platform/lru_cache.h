@@ -14,8 +14,7 @@ class LruCache {
  public:
   using EvictFn = std::function<void(const Key&)>;
 
-  explicit LruCache(size_t budgetBytes, EvictFn onEvict = {})
-      : budget_(budgetBytes), onEvict_(std::move(onEvict)) {}
+  explicit LruCache(size_t budgetBytes, EvictFn onEvict = {}) : budget_(budgetBytes), onEvict_(std::move(onEvict)) {}
 
   LruCache(const LruCache&) = delete;
   LruCache& operator=(const LruCache&) = delete;

@@ -41,7 +41,9 @@ VoiceId RecordingAudio::Play(const std::shared_ptr<const ClipData>& clip, float 
   return start.id;
 }
 
-void RecordingAudio::Stop(VoiceId voice) { table_.End(voice); }
+void RecordingAudio::Stop(VoiceId voice) {
+  table_.End(voice);
+}
 
 void RecordingAudio::SetVolume(VoiceId voice, float volume) {
   const int ch = table_.ChannelOf(voice);
@@ -53,7 +55,9 @@ bool RecordingAudio::IsPlaying(VoiceId voice) const {
   return ch >= 0 && Sounding(ch);
 }
 
-void RecordingAudio::PauseAll(bool paused) { paused_ = paused; }
+void RecordingAudio::PauseAll(bool paused) {
+  paused_ = paused;
+}
 
 std::vector<AudioDevice::Played> RecordingAudio::TakePlayed() {
   std::vector<Played> out;

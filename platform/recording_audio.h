@@ -14,7 +14,8 @@ class RecordingAudio final : public AudioDevice {
  public:
   RecordingAudio();
 
-  VoiceId Play(const std::shared_ptr<const ClipData>& clip, float volume, bool loop, const std::string& source) override;
+  VoiceId Play(const std::shared_ptr<const ClipData>& clip, float volume, bool loop,
+               const std::string& source) override;
   void Stop(VoiceId voice) override;
   void SetVolume(VoiceId voice, float volume) override;
   bool IsPlaying(VoiceId voice) const override;

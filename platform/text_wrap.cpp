@@ -8,37 +8,43 @@ namespace platform {
 
 namespace {
 
-bool IsSpace(char32_t ch) { return ch == U' ' || ch == U'\t' || ch == 0x3000; }
+bool IsSpace(char32_t ch) {
+  return ch == U' ' || ch == U'\t' || ch == 0x3000;
+}
 
 template <size_t N>
 bool Contains(const std::array<char32_t, N>& set, char32_t ch) {
   return std::find(set.begin(), set.end(), ch) != set.end();
 }
 
-constexpr auto kNoStart = std::to_array<char32_t>({
-    U'，', U'。', U'！', U'？', U'、', U'：', U'；', U'）', U'》', U'」', U'』', U'】', U'〕', U'〉', U'〗',
-    U'”', U'’', U'…', U'％', U'．', U'·', U',', U'.', U'!', U'?', U';', U':', U')', U']', U'}'});
-constexpr auto kNoEnd = std::to_array<char32_t>({U'（', U'《', U'「', U'『', U'【', U'〔', U'〈', U'〖',
-                                             U'“', U'‘', U'(', U'[', U'{'});
+constexpr auto kNoStart = std::to_array<char32_t>(
+    {U'，', U'。', U'！', U'？', U'、', U'：', U'；', U'）', U'》', U'」', U'』', U'】', U'〕', U'〉', U'〗',
+     U'”',  U'’',  U'…',  U'％', U'．', U'·',  U',',  U'.',  U'!',  U'?',  U';',  U':',  U')',  U']',  U'}'});
+constexpr auto kNoEnd =
+    std::to_array<char32_t>({U'（', U'《', U'「', U'『', U'【', U'〔', U'〈', U'〖', U'“', U'‘', U'(', U'[', U'{'});
 
 }  // namespace
 
 bool IsCjkBreakable(char32_t ch) {
-  return (ch >= 0x1100 && ch <= 0x11FF) ||   // hangul jamo
-         (ch >= 0x2E80 && ch <= 0x33FF) ||   // radicals, CJK punctuation, kana, bopomofo, enclosed forms
-         (ch >= 0x3400 && ch <= 0x4DBF) ||   // extension A
-         (ch >= 0x4E00 && ch <= 0x9FFF) ||   // unified ideographs
-         (ch >= 0xA960 && ch <= 0xA97F) ||   // hangul jamo extension
-         (ch >= 0xAC00 && ch <= 0xD7AF) ||   // hangul syllables
-         (ch >= 0xF900 && ch <= 0xFAFF) ||   // compatibility ideographs
-         (ch >= 0xFE30 && ch <= 0xFE4F) ||   // compatibility forms
-         (ch >= 0xFF00 && ch <= 0xFFEF) ||   // full-width and half-width forms
-         (ch >= 0x20000 && ch <= 0x3FFFF);   // supplementary ideographs
+  return (ch >= 0x1100 && ch <= 0x11FF) ||  // hangul jamo
+         (ch >= 0x2E80 && ch <= 0x33FF) ||  // radicals, CJK punctuation, kana, bopomofo, enclosed forms
+         (ch >= 0x3400 && ch <= 0x4DBF) ||  // extension A
+         (ch >= 0x4E00 && ch <= 0x9FFF) ||  // unified ideographs
+         (ch >= 0xA960 && ch <= 0xA97F) ||  // hangul jamo extension
+         (ch >= 0xAC00 && ch <= 0xD7AF) ||  // hangul syllables
+         (ch >= 0xF900 && ch <= 0xFAFF) ||  // compatibility ideographs
+         (ch >= 0xFE30 && ch <= 0xFE4F) ||  // compatibility forms
+         (ch >= 0xFF00 && ch <= 0xFFEF) ||  // full-width and half-width forms
+         (ch >= 0x20000 && ch <= 0x3FFFF);  // supplementary ideographs
 }
 
-bool IsForbiddenLineStart(char32_t ch) { return Contains(kNoStart, ch); }
+bool IsForbiddenLineStart(char32_t ch) {
+  return Contains(kNoStart, ch);
+}
 
-bool IsForbiddenLineEnd(char32_t ch) { return Contains(kNoEnd, ch); }
+bool IsForbiddenLineEnd(char32_t ch) {
+  return Contains(kNoEnd, ch);
+}
 
 bool CanBreakBefore(std::span<const WrapItem> items, size_t i) {
   if (i == 0 || i >= items.size()) return false;

@@ -11,7 +11,10 @@ constexpr VoiceId kChannelMask = (VoiceId{1} << kChannelBits) - 1;
 
 }  // namespace
 
-VoiceTable::VoiceTable(int channels) : slots_(static_cast<size_t>(channels < 1 ? 1 : channels > 255 ? 255 : channels)) {}
+VoiceTable::VoiceTable(int channels)
+    : slots_(static_cast<size_t>(channels < 1     ? 1
+                                 : channels > 255 ? 255
+                                                  : channels)) {}
 
 VoiceTable::Start VoiceTable::Begin(bool loop, const std::function<bool(int)>& sounding) {
   int pick = -1;

@@ -17,9 +17,9 @@ class VoiceTable {
   explicit VoiceTable(int channels = kVoiceChannels);
 
   struct Start {
-    int channel = -1;     // -1: every channel holds a loop, nothing was started
+    int channel = -1;  // -1: every channel holds a loop, nothing was started
     VoiceId id = 0;
-    VoiceId stolen = 0;   // the voice that was cut off to make room, 0 if a channel was free
+    VoiceId stolen = 0;  // the voice that was cut off to make room, 0 if a channel was free
   };
   // `sounding(channel)` says whether the channel's current voice is still audible. A silent channel
   // is taken first; otherwise the oldest non-looping voice is stolen (loops are never cut off).

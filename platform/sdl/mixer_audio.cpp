@@ -17,7 +17,9 @@ namespace {
 // Decoded sound is 176 kB a second; this keeps a few minutes of effects and music resident.
 constexpr size_t kChunkBudgetBytes = 64u << 20;
 
-int ToMixVolume(float volume) { return static_cast<int>(std::lround(ClampVolume(volume) * MIX_MAX_VOLUME)); }
+int ToMixVolume(float volume) {
+  return static_cast<int>(std::lround(ClampVolume(volume) * MIX_MAX_VOLUME));
+}
 
 class MixerAudio final : public AudioDevice {
  public:
@@ -30,7 +32,8 @@ class MixerAudio final : public AudioDevice {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
-  VoiceId Play(const std::shared_ptr<const ClipData>& clip, float volume, bool loop, const std::string& source) override {
+  VoiceId Play(const std::shared_ptr<const ClipData>& clip, float volume, bool loop,
+               const std::string& source) override {
     if (!clip) {
       SDL_LogWarn(SDL_LOG_CATEGORY_AUDIO, "audio: Play(%s) without a clip; nothing played", source.c_str());
       return 0;

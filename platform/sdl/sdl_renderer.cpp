@@ -54,7 +54,8 @@ bool SdlRenderer::EnsureCanvas() {
   if (canvas_ && SDL_QueryTexture(canvas_.get(), nullptr, nullptr, &w, &h) == 0 && w == width_ && h == height_) {
     return true;
   }
-  canvas_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_));
+  canvas_.reset(
+      SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_));
   if (!canvas_) {
     SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "render: no offscreen canvas (%s); screenshots need Render before Present",
                 SDL_GetError());
@@ -216,6 +217,8 @@ RenderStats SdlRenderer::Stats() const {
   return s;
 }
 
-TextMetrics SdlRenderer::MeasureText(const TextCmd& text) { return text_->Measure(text); }
+TextMetrics SdlRenderer::MeasureText(const TextCmd& text) {
+  return text_->Measure(text);
+}
 
 }  // namespace platform

@@ -99,7 +99,7 @@ int SdlWindow::FingerSlot(SDL_FingerID finger, bool release) {
   } else {
     // The lowest free id, so a lone finger is always pointer 1.
     slot = 1;
-    for (bool taken = true; taken; ) {
+    for (bool taken = true; taken;) {
       taken = false;
       for (const auto& [id, s] : fingers_) {
         if (s == slot) taken = true;

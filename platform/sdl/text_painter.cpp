@@ -17,7 +17,9 @@ namespace {
 constexpr size_t kTextBudgetBytes = 32u << 20;
 enum Pass { kShadow, kOutline, kFill };
 
-int SizeOf(const TextRun& run) { return static_cast<int>(std::lround(run.sizePx)); }
+int SizeOf(const TextRun& run) {
+  return static_cast<int>(std::lround(run.sizePx));
+}
 
 int OutlineOf(const TextCmd& cmd) {
   if (cmd.outline.a == 0 || !(cmd.outlinePx > 0)) return 0;
@@ -226,6 +228,8 @@ void TextPainter::Draw(const TextCmd& cmd) {
   DrawPass(cmd, *block, kFill);
 }
 
-TextMetrics TextPainter::Measure(const TextCmd& cmd) { return LayOut(cmd).metrics; }
+TextMetrics TextPainter::Measure(const TextCmd& cmd) {
+  return LayOut(cmd).metrics;
+}
 
 }  // namespace platform

@@ -21,7 +21,9 @@ constexpr const char* kRedBlue =
 
 constexpr Color8 kClear{20, 30, 60, 255};
 
-SvgImage Svg(uint64_t id, const char* svg) { return SvgImage{id, "test/" + std::to_string(id), svg, 10, 10}; }
+SvgImage Svg(uint64_t id, const char* svg) {
+  return SvgImage{id, "test/" + std::to_string(id), svg, 10, 10};
+}
 
 DrawCmd Sprite(const SvgImage& image, RectF dst, Color8 tint = {}, float fillH = 1, float rotation = 0) {
   DrawCmd cmd;
@@ -84,8 +86,8 @@ bool Close(Color8 got, Color8 want, int tolerance) {
 
 ::testing::AssertionResult Near(Color8 got, Color8 want, int tolerance = 6) {
   if (Close(got, want, tolerance)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b)
-                                       << ") want (" << int(want.r) << "," << int(want.g) << "," << int(want.b) << ")";
+  return ::testing::AssertionFailure() << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b) << ") want ("
+                                       << int(want.r) << "," << int(want.g) << "," << int(want.b) << ")";
 }
 
 class HeadlessRenderTest : public ::testing::Test {
@@ -145,7 +147,7 @@ TEST_F(HeadlessRenderTest, SpritesAreTintedCroppedAndFillsClipped) {
   ASSERT_EQ(shot->w(), 200);
   ASSERT_EQ(shot->h(), 320);
 
-  EXPECT_TRUE(Near(shot->At(50, 50), {255, 0, 0}));          // the white picture takes the tint
+  EXPECT_TRUE(Near(shot->At(50, 50), {255, 0, 0}));  // the white picture takes the tint
   EXPECT_TRUE(Near(shot->At(5, 5), kClear));
   EXPECT_TRUE(Near(shot->At(130, 50), {0, 255, 0}));         // left half of the half-filled one
   EXPECT_TRUE(Near(shot->At(170, 50), kClear));              // its right half is empty

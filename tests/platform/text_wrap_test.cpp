@@ -45,13 +45,14 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"a full stop never starts a line", "一二三四五。六", 5, {"一二三四", "五。六"}},
         WrapCase{"a comma never starts a line", "一二三，四五", 3, {"一二", "三，四", "五"}},
         WrapCase{"closing marks in a row stay together", "一二三四」。", 4, {"一二三", "四」。"}},
-        WrapCase{"！？、：；）》 never start a line", "甲！乙？丙、丁：戊；己）庚》", 1,
+        WrapCase{"！？、：；）》 never start a line",
+                 "甲！乙？丙、丁：戊；己）庚》",
+                 1,
                  {"甲！", "乙？", "丙、", "丁：", "戊；", "己）", "庚》"}},
         WrapCase{"an opening bracket never ends a line", "一二三（四五", 4, {"一二三", "（四五"}},
         WrapCase{"《 and 「 never end a line", "一《二》三「四」", 2, {"一", "《二》", "三", "「四」"}},
         WrapCase{"an ASCII comma after Chinese stays with it", "一二三,四", 3, {"一二", "三,四"}},
-        WrapCase{"Latin words are kept whole and the space is dropped", "hello big world", 9,
-                 {"hello big", "world"}},
+        WrapCase{"Latin words are kept whole and the space is dropped", "hello big world", 9, {"hello big", "world"}},
         WrapCase{"a word longer than the line is cut", "abcdefgh", 3, {"abc", "def", "gh"}},
         WrapCase{"numbers inside Chinese stay whole", "得分score达到3000分", 6, {"得分", "score达", "到3000分"}},
         WrapCase{"spaces may hang past the edge", "ab     cd", 3, {"ab", "cd"}},
@@ -64,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TextWrap, EveryItemLandsInExactlyOneLineInOrder) {
   // Lines must not overlap or skip text other than the dropped spaces and newlines.
   std::vector<WrapItem> items;
-  for (const CodePoint& cp : DecodeUtf8("冰块 消除（第1关）目标：3000分。\nLevel one, go!")) items.push_back({cp.ch, 1});
+  for (const CodePoint& cp : DecodeUtf8("冰块 消除（第1关）目标：3000分。\nLevel one, go!"))
+    items.push_back({cp.ch, 1});
   size_t next = 0;
   for (const LineSpan& line : WrapLines(items, 4)) {
     ASSERT_LE(next, line.begin);
@@ -78,7 +80,9 @@ TEST(TextWrap, EveryItemLandsInExactlyOneLineInOrder) {
 }
 
 TEST(Utf8, MalformedBytesBecomeReplacementCharacters) {
-  const auto cps = DecodeUtf8("a\xE5\x86\xB0\xFF" "b\xE5\x86");
+  const auto cps = DecodeUtf8(
+      "a\xE5\x86\xB0\xFF"
+      "b\xE5\x86");
   std::vector<char32_t> chars;
   for (const auto& cp : cps) chars.push_back(cp.ch);
   EXPECT_EQ(chars, (std::vector<char32_t>{U'a', U'冰', 0xFFFD, U'b', 0xFFFD, 0xFFFD}));

@@ -27,12 +27,12 @@ inline std::vector<uint8_t> MakeWav(uint32_t samples, uint32_t rate = 8000) {
   tag("WAVE");
   tag("fmt ");
   u32(16);
-  u16(1);          // PCM
-  u16(1);          // mono
+  u16(1);  // PCM
+  u16(1);  // mono
   u32(rate);
-  u32(rate * 2);   // byte rate
-  u16(2);          // block align
-  u16(16);         // bits per sample
+  u32(rate * 2);  // byte rate
+  u16(2);         // block align
+  u16(16);        // bits per sample
   tag("data");
   u32(dataBytes);
   for (uint32_t i = 0; i < samples; ++i) u16((i / 20) % 2 ? 0x0400 : 0xFC00);
