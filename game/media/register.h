@@ -1,0 +1,4 @@
+// Component types of the media folder that this folder's owner registers.
+#pragma once
+
+void RegisterMediaGameComponents();

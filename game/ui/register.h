@@ -1,0 +1,4 @@
+// Component types of the screen framework and the dialogs.
+#pragma once
+
+void RegisterUiFrameworkComponents();
