@@ -1,0 +1,471 @@
+// Particle systems: emission, simulation from a fixed pool, drawing, and the template fields.
+#include "engine/particles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/log.h"
+#include "engine/media_system.h"
+#include "engine/object.h"
+#include "engine/random.h"
+#include "engine/render.h"
+#include "engine/template.h"
+#include "engine/world.h"
+
+namespace engine {
+
+namespace {
+constexpr float kPi = 3.14159265358979f;
+constexpr float kDeg = kPi / 180.0f;
+// Cycle time is a sum of frame durations; a one-second cycle must end in the 60th frame of 1/60 s.
+constexpr double kTimeEpsilon = 1e-4;
+constexpr int kPoolLimit = 10000;        // a typo in a template must not reserve gigabytes
+constexpr float kPrewarmStep = 1.0f / 30;
+
+uint64_t SplitMix(uint64_t& state) {
+  uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+}  // namespace
+
+Color SampleGradient(const std::vector<ColorKey>& keys, float t) {
+  if (keys.empty()) return {};
+  if (t <= keys.front().t) return keys.front().color;
+  if (t >= keys.back().t) return keys.back().color;
+  auto b = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const ColorKey& k) { return v < k.t; });
+  auto a = b - 1;
+  float span = b->t - a->t;
+  float w = span > 0 ? (t - a->t) / span : 1;
+  const Color &x = a->color, &y = b->color;
+  return {x.r + (y.r - x.r) * w, x.g + (y.g - x.g) * w, x.b + (y.b - x.b) * w, x.a + (y.a - x.a) * w};
+}
+
+float SampleCurve(const std::vector<CurveKey>& keys, float t) {
+  if (keys.empty()) return 1;
+  if (t <= keys.front().t) return keys.front().value;
+  if (t >= keys.back().t) return keys.back().value;
+  auto b = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const CurveKey& k) { return v < k.t; });
+  auto a = b - 1;
+  float span = b->t - a->t;
+  return span > 0 ? a->value + (b->value - a->value) * (t - a->t) / span : b->value;
+}
+
+// ---------------------------------------------------------------- life cycle
+
+ParticleSystem::ParticleSystem() {
+  raycastTarget = false;
+  pool_.resize(static_cast<size_t>(settings_.maxParticles));
+}
+
+ParticleSystem::~ParticleSystem() { Leave(); }
+
+void ParticleSystem::Awake() {
+  if (!seeded_) SeedFromEngine();
+}
+
+// Drawn from the engine generator, so a seeded run gives the same particles every time.
+void ParticleSystem::SeedFromEngine() {
+  uint64_t hi = static_cast<uint64_t>(Random::Range(0, 1 << 30));
+  uint64_t lo = static_cast<uint64_t>(Random::Range(0, 1 << 30));
+  SetSeed(hi << 30 | lo);
+}
+
+void ParticleSystem::OnEnable() {
+  if (settings_.playOnAwake) Play();
+}
+
+// Hidden with its object: nothing stays in flight to reappear later where it no longer belongs.
+void ParticleSystem::OnDisable() { Stop(true); }
+
+void ParticleSystem::OnDestroy() { Leave(); }
+
+void ParticleSystem::Join() {
+  if (joined_) return;
+  joined_ = true;
+  MediaSystem::Of(world()).Add(this);
+}
+
+void ParticleSystem::Leave() {
+  if (!joined_) return;
+  joined_ = false;
+  if (MediaSystem* s = MediaSystem::Find(world())) s->Remove(this);
+}
+
+void ParticleSystem::SetSeed(uint64_t seed) {
+  rng_ = seed;
+  seeded_ = true;
+}
+
+float ParticleSystem::Uniform() {
+  if (!seeded_) SeedFromEngine();
+  return static_cast<float>(SplitMix(rng_) >> 40) / static_cast<float>(1u << 24);
+}
+
+void ParticleSystem::SetSettings(ParticleSettings s) {
+  s.maxParticles = std::clamp(s.maxParticles, 0, kPoolLimit);
+  s.duration = std::max(0.0f, s.duration);
+  if (s.loop && s.duration <= 0) s.loop = false;  // a cycle of no time would never end
+  for (FloatRange* r : {&s.lifetime, &s.startSpeed, &s.startSize, &s.startRotation, &s.angularVelocity})
+    if (r->min > r->max) std::swap(r->min, r->max);
+  s.lifetime.min = std::max(s.lifetime.min, 1e-3f);
+  s.lifetime.max = std::max(s.lifetime.max, s.lifetime.min);
+  s.rate = std::max(0.0f, s.rate);
+  s.drag = std::max(0.0f, s.drag);
+  auto byT = [](const auto& a, const auto& b) { return a.t < b.t; };
+  std::stable_sort(s.bursts.begin(), s.bursts.end(), byT);
+  std::stable_sort(s.colorOverLife.begin(), s.colorOverLife.end(), byT);
+  std::stable_sort(s.sizeOverLife.begin(), s.sizeOverLife.end(), byT);
+  settings_ = std::move(s);
+  pool_.resize(static_cast<size_t>(settings_.maxParticles));
+  count_ = std::min(count_, settings_.maxParticles);
+}
+
+void ParticleSystem::SetSprite(std::shared_ptr<const Sprite> sprite) {
+  sprite_ = std::move(sprite);
+  spriteName_.clear();
+  spriteMissingReported_ = false;
+}
+
+void ParticleSystem::ResolveSprite() {
+  if (sprite_ || spriteName_.empty() || spriteMissingReported_) return;
+  Resources* res = world().resources();
+  if (!res) return;  // a bare test world: keep the name, try again on the next draw
+  sprite_ = res->LoadSprite(spriteName_);
+  if (!sprite_) {
+    spriteMissingReported_ = true;  // one message, not one per frame
+    Log::Error(fmt::format("particle sprite '{}' not found for '{}'; check the atlas and sprite names", spriteName_,
+                           object().Path()));
+  }
+}
+
+// ---------------------------------------------------------------- playing
+
+void ParticleSystem::Play() {
+  Join();
+  const bool fromRest = !emitting_;
+  emitting_ = true;
+  cycleTime_ = 0;
+  rateCarry_ = 0;
+  if (fromRest && settings_.loop && settings_.prewarm) {
+    // Long enough for the first particles to have died: the picture is already the steady one.
+    const double span = std::max(settings_.duration, settings_.lifetime.max);
+    for (double t = 0; t < span; t += kPrewarmStep) Step(kPrewarmStep);
+  }
+  MediaSystem::Of(world()).Wake();
+}
+
+void ParticleSystem::Stop(bool clear) {
+  emitting_ = false;
+  if (clear) Clear();
+}
+
+void ParticleSystem::Clear() {
+  if (count_ > 0) world().MarkDirty();
+  count_ = 0;
+}
+
+void ParticleSystem::Emit(int n) {
+  if (n <= 0) return;
+  Join();
+  Spawn(n);
+  MediaSystem::Of(world()).Wake();
+}
+
+void ParticleSystem::Simulate(float dt) {
+  if (!isActiveAndEnabled() || !IsAlive()) return;
+  Step(dt);
+  world().MarkDirty();
+}
+
+void ParticleSystem::Step(float dt) {
+  if (!(dt > 0)) return;
+  const float dragFactor = settings_.drag > 0 ? std::exp(-settings_.drag * dt) : 1.0f;
+  const float fall = settings_.gravity * dt;
+  for (int i = 0; i < count_;) {
+    Particle& p = pool_[static_cast<size_t>(i)];
+    p.age += dt;
+    if (p.age >= p.life) {
+      p = pool_[static_cast<size_t>(--count_)];  // the last live one takes the dead one's slot
+      continue;
+    }
+    p.vel.y -= fall;
+    p.vel = p.vel * dragFactor;
+    p.pos += p.vel * dt;
+    p.rotation += p.spin * dt;
+    ++i;
+  }
+  if (!emitting_) return;
+  // New particles start where they are born this frame and move from the next one on.
+  double from = cycleTime_, to = cycleTime_ + dt;
+  const double duration = settings_.duration;
+  if (!settings_.loop) {
+    if (to + kTimeEpsilon >= duration) {
+      EmitOver(from, duration, true);
+      cycleTime_ = duration;
+      emitting_ = false;
+    } else {
+      EmitOver(from, to, false);
+      cycleTime_ = to;
+    }
+    return;
+  }
+  if (to + kTimeEpsilon >= duration) {
+    EmitOver(from, duration, false);
+    to -= duration;
+    if (to + kTimeEpsilon >= duration) to = std::fmod(to, duration);  // a frame longer than a cycle
+    to = std::max(0.0, to);
+    from = 0;
+  }
+  EmitOver(from, to, false);
+  cycleTime_ = to;
+}
+
+// Bursts whose time lies in [from, to) (or [from, to] at the end of a single cycle), and the rate's share.
+void ParticleSystem::EmitOver(double from, double to, bool closedEnd) {
+  for (const ParticleBurst& b : settings_.bursts) {
+    if (b.t < from) continue;
+    if (closedEnd ? b.t > to + kTimeEpsilon : b.t >= to) break;
+    Spawn(b.count);
+  }
+  if (settings_.rate > 0 && to > from) {
+    rateCarry_ += settings_.rate * (to - from);
+    int n = static_cast<int>(rateCarry_);
+    rateCarry_ -= n;
+    Spawn(n);
+  }
+}
+
+Affine ParticleSystem::OwnTransform() const {
+  const RectTransform& rt = object().rect();
+  return Affine::Translate(rt.anchoredPosition) * Affine::Rotate(rt.rotation) * Affine::Scale(rt.scale);
+}
+
+void ParticleSystem::Spawn(int n) {
+  const ParticleSettings& s = settings_;
+  const bool worldSpace = s.space == SimulationSpace::World;
+  Affine own;
+  float ownScale = 1, ownRotation = 0;
+  if (worldSpace && n > 0) {
+    own = OwnTransform();
+    ownScale = std::sqrt(std::fabs(own.a * own.d - own.b * own.c));
+    ownRotation = object().rect().rotation;
+  }
+  for (int k = 0; k < n && count_ < static_cast<int>(pool_.size()); ++k) {
+    Particle& p = pool_[static_cast<size_t>(count_++)];
+    Vec2 at{0, 0};
+    switch (s.shape) {
+      case EmitShape::Point: break;
+      case EmitShape::Circle: {
+        float r = s.radius * std::sqrt(Uniform());  // uniform over the disc, not crowded at the centre
+        float a = 2 * kPi * Uniform();
+        at = {r * std::cos(a), r * std::sin(a)};
+        break;
+      }
+      case EmitShape::Box: {
+        float u = Uniform(), v = Uniform();
+        at = {(u - 0.5f) * s.boxSize.x, (v - 0.5f) * s.boxSize.y};
+        break;
+      }
+    }
+    float dir = (s.directionAngle + (Uniform() - 0.5f) * s.spread) * kDeg;
+    float speed = Pick(s.startSpeed);
+    p.pos = at;
+    p.vel = {std::cos(dir) * speed, std::sin(dir) * speed};
+    p.age = 0;
+    p.life = Pick(s.lifetime);
+    p.size = Pick(s.startSize);
+    p.rotation = Pick(s.startRotation);
+    p.spin = Pick(s.angularVelocity);
+    if (worldSpace) {
+      p.pos = own.Apply(p.pos);
+      p.vel = own.ApplyVector(p.vel);
+      p.size *= ownScale;
+      p.rotation += ownRotation;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- drawing
+
+void ParticleSystem::Draw(platform::DrawList& out, const Placement& where) {
+  if (count_ == 0) return;
+  ResolveSprite();
+  if (!sprite_) return;
+  Affine m = where.toScreen;
+  if (settings_.space == SimulationSpace::World) {
+    Affine inv;
+    if (!OwnTransform().Invert(&inv)) return;  // scaled to nothing
+    m = m * inv;
+  }
+  const float unitPixels = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+  const float aspect = sprite_->width > 0 && sprite_->height > 0 ? sprite_->height / sprite_->width : 1.0f;
+  Color base = settings_.startColor * color;
+  base.a *= where.alpha;
+  if (base.a <= 0) return;
+  const bool fades = !settings_.colorOverLife.empty();
+  const bool shrinks = !settings_.sizeOverLife.empty();
+  for (int i = 0; i < count_; ++i) {
+    const Particle& p = pool_[static_cast<size_t>(i)];
+    float f = p.age / p.life;
+    Color c = fades ? base * SampleGradient(settings_.colorOverLife, f) : base;
+    float w = p.size * (shrinks ? SampleCurve(settings_.sizeOverLife, f) : 1.0f) * unitPixels;
+    if (c.a <= 0 || w <= 0) continue;
+    float h = w * aspect;
+    Vec2 centre = m.Apply(p.pos);
+    // The particle's own x axis on screen gives its clockwise angle there, whatever the flips above.
+    Vec2 axis = m.ApplyVector({std::cos(p.rotation * kDeg), std::sin(p.rotation * kDeg)});
+    auto& cmd = EmitCmd(out, platform::DrawCmd::Kind::Sprite, where);
+    cmd.sprite = {};
+    cmd.sprite.image = sprite_.get();
+    cmd.sprite.dst = {centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
+    cmd.sprite.rotationDeg = std::atan2(axis.y, axis.x) / kDeg;
+    cmd.sprite.tint = ToColor8(c);
+  }
+}
+
+// ---------------------------------------------------------------- templates
+
+namespace {
+
+using nlohmann::json;
+
+// A number, or [min, max].
+bool ReadRange(const json& j, const char* key, FloatRange* out) {
+  auto it = j.find(key);
+  if (it == j.end()) return false;
+  if (it->is_number()) {
+    out->min = out->max = it->get<float>();
+    return true;
+  }
+  if (it->is_array() && it->size() == 2 && (*it)[0].is_number() && (*it)[1].is_number()) {
+    *out = {(*it)[0].get<float>(), (*it)[1].get<float>()};
+    return true;
+  }
+  return false;
+}
+
+const json kNone = json::array();
+
+bool ReadColorValue(const json& v, Color* out) {
+  json wrap = {{"c", v}};
+  return ReadColor(wrap, "c", out);
+}
+
+}  // namespace
+
+void ParticleSystem::Load(const nlohmann::json& fields, TemplateContext& ctx) {
+  Graphic::Load(fields, ctx);
+  ParticleSettings s = settings_;
+  ReadFloat(fields, "duration", &s.duration);
+  ReadBool(fields, "loop", &s.loop);
+  ReadBool(fields, "playOnAwake", &s.playOnAwake);
+  ReadBool(fields, "prewarm", &s.prewarm);
+  ReadInt(fields, "maxParticles", &s.maxParticles);
+  ReadFloat(fields, "rate", &s.rate);
+  const std::pair<const char*, FloatRange*> ranges[] = {{"lifetime", &s.lifetime},
+                                                         {"startSpeed", &s.startSpeed},
+                                                         {"startSize", &s.startSize},
+                                                         {"startRotation", &s.startRotation},
+                                                         {"angularVelocity", &s.angularVelocity}};
+  for (auto [key, range] : ranges)
+    if (fields.contains(key) && !ReadRange(fields, key, range))
+      ctx.Warn(fmt::format("particle field \"{}\" is a number or [min, max]", key));
+  if (fields.contains("startColor") && !ReadColor(fields, "startColor", &s.startColor))
+    ctx.Warn("particle field \"startColor\" is \"#rrggbb[aa]\" or [r, g, b, a]");
+  ReadFloat(fields, "gravity", &s.gravity);
+  ReadFloat(fields, "drag", &s.drag);
+
+  if (auto b = fields.find("bursts"); b != fields.end()) {
+    s.bursts.clear();
+    for (const json& e : b->is_array() ? *b : kNone) {
+      // [t, count] or {"t": .., "count": ..}
+      ParticleBurst burst;
+      bool ok = false;
+      if (e.is_array() && e.size() == 2 && e[0].is_number() && e[1].is_number()) {
+        burst = {e[0].get<float>(), static_cast<int>(e[1].get<double>())};
+        ok = true;
+      } else if (e.is_object()) {
+        ok = ReadFloat(e, "t", &burst.t) && ReadInt(e, "count", &burst.count);
+      }
+      if (ok && burst.count >= 0 && burst.t >= 0)
+        s.bursts.push_back(burst);
+      else
+        ctx.Warn("a particle burst is [t, count]");
+    }
+  }
+  if (auto d = fields.find("direction"); d != fields.end()) {
+    if (!d->is_object()) ctx.Warn("particle \"direction\" is {\"angle\": degrees, \"spread\": degrees}");
+    else {
+      ReadFloat(*d, "angle", &s.directionAngle);
+      ReadFloat(*d, "spread", &s.spread);
+    }
+  }
+  if (auto g = fields.find("colorOverLife"); g != fields.end()) {
+    s.colorOverLife.clear();
+    for (const json& k : g->is_array() ? *g : kNone) {
+      ColorKey key;
+      if (k.is_array() && k.size() == 2 && k[0].is_number() && ReadColorValue(k[1], &key.color)) {
+        key.t = k[0].get<float>();
+        s.colorOverLife.push_back(key);
+      } else {
+        ctx.Warn("a colorOverLife key is [t, \"#rrggbbaa\"]");
+      }
+    }
+  }
+  if (auto c = fields.find("sizeOverLife"); c != fields.end()) {
+    s.sizeOverLife.clear();
+    for (const json& k : c->is_array() ? *c : kNone) {
+      if (k.is_array() && k.size() == 2 && k[0].is_number() && k[1].is_number())
+        s.sizeOverLife.push_back({k[0].get<float>(), k[1].get<float>()});
+      else
+        ctx.Warn("a sizeOverLife key is [t, factor]");
+    }
+  }
+  if (auto sh = fields.find("shape"); sh != fields.end()) {
+    std::string type;
+    if (!sh->is_object() || !ReadString(*sh, "type", &type)) {
+      ctx.Warn("particle \"shape\" is {\"type\": \"point\" | \"circle\" | \"box\", ...}");
+    } else if (type == "point") {
+      s.shape = EmitShape::Point;
+    } else if (type == "circle") {
+      s.shape = EmitShape::Circle;
+      ReadFloat(*sh, "radius", &s.radius);
+    } else if (type == "box") {
+      s.shape = EmitShape::Box;
+      ReadVec2(*sh, "size", &s.boxSize);
+    } else {
+      ctx.Warn(fmt::format("unknown particle shape '{}' (point, circle, box)", type));
+    }
+  }
+  std::string space;
+  if (ReadString(fields, "space", &space)) {
+    if (space == "local") s.space = SimulationSpace::Local;
+    else if (space == "world") s.space = SimulationSpace::World;
+    else ctx.Warn(fmt::format("unknown particle space '{}' (local, world)", space));
+  }
+  if (s.maxParticles > kPoolLimit) ctx.Warn(fmt::format("maxParticles {} is more than {}", s.maxParticles, kPoolLimit));
+  if (s.loop && s.duration <= 0) ctx.Warn("a looping particle system needs a duration; it plays once");
+  SetSettings(std::move(s));
+
+  std::string sprite;
+  if (ReadString(fields, "sprite", &sprite) && !sprite.empty()) {
+    sprite_.reset();
+    spriteName_ = sprite;
+    spriteMissingReported_ = false;
+    if (Resources* res = ctx.resources()) {
+      sprite_ = res->LoadSprite(sprite);
+      if (!sprite_) {
+        spriteMissingReported_ = true;
+        ctx.Warn(fmt::format("particle sprite '{}' not found", sprite));
+      }
+    }
+  } else {
+    ctx.Warn("a particle system needs a \"sprite\" (\"atlas/sprite\") to draw anything");
+  }
+}
+
+}  // namespace engine
