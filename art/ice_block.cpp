@@ -198,6 +198,9 @@ void DrawIceBlock(Svg& s, const Tone& t, double x, double y, double size, bool w
     body = s.Linear(0, 8, 0, 238, {{0, Lighten(t.base, 0.45)}, {0.45, t.base}, {1, t.dark}});
   }
   s.Rect(10, 8, 230, 230, 54, Fill(body));
+  // Frost on the rim: the upper edges are dusted white, as real ice frosts where air touches it.
+  std::string frost = s.Linear(0, 8, 0, 140, {{0, kWhite, rainbow ? 0.45 : 0.55}, {1, kWhite, 0}});
+  s.Rect(10, 8, 230, 230, 54, Fill(frost));
 
   // Inner face, lit the other way round, so the rim reads as a bevel and the face as depth.
   std::string face;
@@ -224,6 +227,11 @@ void DrawIceBlock(Svg& s, const Tone& t, double x, double y, double size, bool w
   s.Path(PathData().M(30, 150).L(30, 118).L(150, 28).L(190, 28).Z(), Fill(kWhite, 0.13));
   s.Path(PathData().M(220, 120).L(220, 170).L(160, 218).L(118, 218).Z(), Fill(kWhite, 0.09));
   s.Path(PathData().M(30, 190).L(70, 218).L(30, 218).Z(), Fill(t.dark, 0.08));
+  // Crisp facet edges: the straight lines are what tell ice from jelly.
+  s.Line(31, 118, 150, 29, Stroke(kWhite, 2.5, 0.5));
+  s.Line(219, 170, 160, 217, Stroke(kWhite, 2, 0.35));
+  s.Line(184, 36, 212, 64, Stroke(kWhite, 5, 0.45) + RoundJoin());
+  s.Line(196, 34, 214, 52, Stroke(kWhite, 3, 0.35) + RoundJoin());
 
   DrawCracks(s, t, 0x1ce0 + static_cast<uint64_t>(t.base.r) * 131 + t.base.g * 7 + t.base.b);
 

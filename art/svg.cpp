@@ -2,7 +2,6 @@
 #include "art/svg.h"
 
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
 namespace art {
@@ -10,18 +9,53 @@ namespace art {
 namespace {
 constexpr double kDeg = std::numbers::pi / 180.0;
 
-void AppendNum(std::string& out, double v) {
+// Fixed-point formatting by hand: printf's float path dominated the cost of building a sprite.
+void AppendFixed(std::string& out, double v, int decimals) {
+  long long scale = 1;
+  for (int i = 0; i < decimals; ++i) scale *= 10;
+  double scaled = v * static_cast<double>(scale);
+  long long t = static_cast<long long>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
   char buf[32];
-  double r = std::round(v * 10.0) / 10.0;
-  if (r == 0) r = 0;  // no "-0"
-  int n = (r == std::floor(r)) ? std::snprintf(buf, sizeof buf, "%.0f", r) : std::snprintf(buf, sizeof buf, "%.1f", r);
-  out.append(buf, static_cast<size_t>(n));
+  char* end = buf + sizeof buf;
+  char* p = end;
+  bool negative = t < 0;
+  if (negative) t = -t;
+  long long whole = t / scale, frac = t % scale;
+  if (frac != 0) {
+    int digits = decimals;
+    while (frac % 10 == 0) {  // trailing zeros are noise
+      frac /= 10;
+      --digits;
+    }
+    for (int i = 0; i < digits; ++i) {
+      *--p = static_cast<char>('0' + frac % 10);
+      frac /= 10;
+    }
+    *--p = '.';
+  }
+  do {
+    *--p = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole > 0);
+  if (negative) *--p = '-';
+  out.append(p, static_cast<size_t>(end - p));
+}
+
+void AppendNum(std::string& out, double v) {
+  if (v > -0.05 && v < 0.05) v = 0;  // no "-0"
+  AppendFixed(out, v, 1);
 }
 
 std::string Alpha(double a) {
-  char buf[16];
-  int n = std::snprintf(buf, sizeof buf, "%.3g", a < 0 ? 0.0 : (a > 1 ? 1.0 : a));
-  return std::string(buf, static_cast<size_t>(n));
+  std::string s;
+  AppendFixed(s, a < 0 ? 0.0 : (a > 1 ? 1.0 : a), 3);
+  return s;
+}
+
+std::string Scale(double k) {
+  std::string s;
+  AppendFixed(s, k, 4);
+  return s;
 }
 }  // namespace
 
@@ -34,8 +68,9 @@ Rgb Mix(Rgb a, Rgb b, double t) {
 }
 
 std::string Css(Rgb c) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.r, c.g, c.b);
+  static constexpr char kDigits[] = "0123456789abcdef";
+  char buf[7] = {'#', kDigits[c.r >> 4], kDigits[c.r & 15], kDigits[c.g >> 4], kDigits[c.g & 15], kDigits[c.b >> 4],
+                 kDigits[c.b & 15]};
   return std::string(buf, 7);
 }
 
@@ -273,7 +308,7 @@ std::string SnowflakePath(double cx, double cy, double r) {
 std::string Transform(double tx, double ty, double rotDeg, double scale) {
   std::string s = " transform=\"translate(" + Num(tx) + ' ' + Num(ty) + ')';
   if (rotDeg != 0) s += " rotate(" + Num(rotDeg) + ')';
-  if (scale != 1) s += " scale(" + Alpha(scale) + ')';
+  if (scale != 1) s += " scale(" + Scale(scale) + ')';
   s += '"';
   return s;
 }

@@ -85,6 +85,28 @@ void Lantern(Svg& s, double x, double top, double len, double k) {
   s.Circle(x, cy + 96 * k, 8 * k, Fill(Hex(0xffc531)));
 }
 
+void Mountains(Svg& s, double base, double k) {
+  struct Peak {
+    double x, h, w;
+  };
+  const Peak far[] = {{140, 380, 420}, {520, 300, 380}, {900, 420, 460}, {1300, 340, 420}};
+  const Peak near[] = {{330, 260, 360}, {1100, 240, 380}};
+  auto ridge = [&](const Peak& p, Rgb left, Rgb right, double lift) {
+    double top = base - p.h * k - lift;
+    double bottom = base + 60;
+    // Two faces of the peak, lit from the left, with a snow cap.
+    s.Path(PathData().M(p.x - p.w / 2, bottom).L(p.x, top).L(p.x + p.w * 0.08, bottom).Z().str(), Fill(left));
+    s.Path(PathData().M(p.x + p.w * 0.08, bottom).L(p.x, top).L(p.x + p.w / 2, bottom).Z().str(), Fill(right));
+    double cap = p.h * k * 0.3;
+    PathData c;
+    c.M(p.x - p.w / 2 * cap / (p.h * k), top + cap).L(p.x, top).L(p.x + p.w / 2 * cap / (p.h * k), top + cap);
+    c.L(p.x + p.w * 0.1, top + cap * 0.75).L(p.x + p.w * 0.02, top + cap * 1.1).L(p.x - p.w * 0.08, top + cap * 0.8).Z();
+    s.Path(c, Fill(kWhite, 0.95));
+  };
+  for (const Peak& p : far) ridge(p, Hex(0xe9f1fb), Hex(0xdbe6f5), 0);
+  for (const Peak& p : near) ridge(p, Hex(0xf1f6fd), Hex(0xe1ebf7), -40);
+}
+
 }  // namespace
 
 SpriteSvg BackgroundSprite(bool game) {
@@ -105,13 +127,8 @@ SpriteSvg BackgroundSprite(bool game) {
   }
   Flakes(s, game ? 0xf1a : 0xf1b, game ? 10 : 16, 80, 1900, Hex(0xc7e0f5), 0.6);
   Sparkles(s, game ? 0x5a1 : 0x5a2, 30, 0, 2100, Hex(0xb8d8f2), 0.7);
-  if (!game) {
-    // Distant ice blocks half sunk in the snow give the front screens a sense of place.
-    s.Group(Opacity(0.35));
-    DrawIceBlock(s, *FindTone("white"), 80, 1930, 260, false);
-    DrawIceBlock(s, *FindTone("white"), 1120, 1880, 240, false);
-    s.End();
-  }
+  // Distant ice peaks behind the snow give the screens a sense of place.
+  Mountains(s, game ? 2060.0 : 1900.0, game ? 0.8 : 1.0);
   SnowBank(s, game ? 0x5b1 : 0x5b2, game ? 2160 : 2000, 70, Hex(0xeaf4fc), Hex(0xdcebf8));
   SnowBank(s, game ? 0x5c1 : 0x5c2, game ? 2300 : 2200, 60, Hex(0xffffff), Hex(0xedf5fc));
   SnowBank(s, game ? 0x5d1 : 0x5d2, game ? 2440 : 2380, 40, Hex(0xffffff), Hex(0xf6faff));
