@@ -5,7 +5,7 @@
 
 #include "engine/audio_source.h"
 #include "engine/object.h"
-#include "engine/prefs.h"
+#include "engine/store.h"
 #include "engine/random.h"
 #include "engine/template.h"
 #include "engine/world.h"
@@ -108,7 +108,7 @@ void AudioManager::Play(AudioType audioType, std::string_view clipName) {
 void AudioManager::PlayOneShot(AudioType, std::string_view clipName) {
   auto clip = IOManager::Instance()->LoadAudioClip(clipName);
   if (!clip) return;
-  engine::AudioSource::PlayClipAtPoint(clip, engine::Vec3{}, 1.0f);
+  engine::AudioSource::PlayClipAtPoint(world(), clip, engine::Vec3{}, 1.0f);
 }
 
 void AudioManager::SetBgmVolume(float value) {
