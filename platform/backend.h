@@ -42,6 +42,7 @@ struct TextRun {
   std::string text;          // UTF-8
   float sizePx = 0;
   Color8 color;
+  bool bold = false;         // <b> in rich text; TextCmd::bold makes the whole block bold
   bool operator==(const TextRun&) const = default;
 };
 

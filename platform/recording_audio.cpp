@@ -25,12 +25,12 @@ bool RecordingAudio::Sounding(int channel) const {
 VoiceId RecordingAudio::Play(const std::shared_ptr<const ClipData>& clip, float volume, bool loop,
                              const std::string& source) {
   if (!clip) {
-    SDL_LogWarn(SDL_LOG_CATEGORY_AUDIO, "audio: Play(%s) without a clip; nothing played", source.c_str());
+    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "audio: Play(%s) without a clip; nothing played", source.c_str());
     return 0;
   }
   const auto start = table_.Begin(loop, [this](int ch) { return Sounding(ch); });
   if (start.channel < 0) {
-    SDL_LogWarn(SDL_LOG_CATEGORY_AUDIO, "audio: all %d channels hold loops; '%s' not played", table_.channels(),
+    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "audio: all %d channels hold loops; '%s' not played", table_.channels(),
                 clip->name.c_str());
     return 0;
   }

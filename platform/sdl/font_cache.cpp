@@ -18,7 +18,7 @@ uint64_t KeyOf(int sizePx, bool bold, int outlinePx) {
 
 FontCache::FontCache(ChineseFonts fonts) : faces_(std::move(fonts)) {
   ttfReady_ = TTF_Init() == 0;
-  if (!ttfReady_) SDL_LogError(SDL_LOG_CATEGORY_RENDER, "text: SDL2_ttf failed to start: %s", TTF_GetError());
+  if (!ttfReady_) SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "text: SDL2_ttf failed to start: %s", TTF_GetError());
 }
 
 FontCache::~FontCache() {
@@ -37,8 +37,8 @@ TTF_Font* FontCache::Get(int sizePx, bool bold, int outlinePx) {
   FontPtr font(TTF_OpenFontIndex(face.file.c_str(), sizePx, face.index));
   if (!font) {
     if (!warned_) {
-      SDL_LogError(SDL_LOG_CATEGORY_RENDER, "text: cannot open font %s (face %d): %s", face.file.c_str(), face.index,
-                   TTF_GetError());
+      SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "text: cannot open font %s (face %d): %s", face.file.c_str(),
+                   face.index, TTF_GetError());
       warned_ = true;
     }
     return nullptr;

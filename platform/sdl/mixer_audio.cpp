@@ -35,20 +35,20 @@ class MixerAudio final : public AudioDevice {
   VoiceId Play(const std::shared_ptr<const ClipData>& clip, float volume, bool loop,
                const std::string& source) override {
     if (!clip) {
-      SDL_LogWarn(SDL_LOG_CATEGORY_AUDIO, "audio: Play(%s) without a clip; nothing played", source.c_str());
+      SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "audio: Play(%s) without a clip; nothing played", source.c_str());
       return 0;
     }
     Mix_Chunk* chunk = ChunkFor(*clip);
     if (!chunk) return 0;
     const auto start = voices_.Begin(loop, [](int ch) { return Mix_Playing(ch) != 0; });
     if (start.channel < 0) {
-      SDL_LogWarn(SDL_LOG_CATEGORY_AUDIO, "audio: all %d channels hold loops; '%s' not played", voices_.channels(),
-                  clip->name.c_str());
+      SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "audio: all %d channels hold loops; '%s' not played",
+                  voices_.channels(), clip->name.c_str());
       return 0;
     }
     Mix_Volume(start.channel, ToMixVolume(volume));
     if (Mix_PlayChannel(start.channel, chunk, loop ? -1 : 0) < 0) {
-      SDL_LogWarn(SDL_LOG_CATEGORY_AUDIO, "audio: cannot play '%s': %s", clip->name.c_str(), Mix_GetError());
+      SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "audio: cannot play '%s': %s", clip->name.c_str(), Mix_GetError());
       voices_.End(start.id);
       return 0;
     }
@@ -99,7 +99,7 @@ class MixerAudio final : public AudioDevice {
     ChunkPtr chunk(rw ? Mix_LoadWAV_RW(rw, 0) : nullptr);
     if (rw) SDL_RWclose(rw);
     if (!chunk) {
-      SDL_LogWarn(SDL_LOG_CATEGORY_AUDIO, "audio: clip '%s' is not a playable WAV (%s); it stays silent",
+      SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "audio: clip '%s' is not a playable WAV (%s); it stays silent",
                   clip.name.c_str(), Mix_GetError());
       broken_.insert(clip.id);
       return nullptr;

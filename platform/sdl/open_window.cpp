@@ -49,7 +49,7 @@ void WindowSize(const WindowOptions& options, int* w, int* h) {
 std::unique_ptr<AudioDevice> OpenSound() {
   std::string why;
   if (auto mixer = OpenMixerAudio(&why)) return mixer;
-  SDL_LogWarn(SDL_LOG_CATEGORY_AUDIO, "audio: no sound (%s); the game runs silent", why.c_str());
+  SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "audio: no sound (%s); the game runs silent", why.c_str());
   return std::make_unique<RecordingAudio>();
 }
 
@@ -97,7 +97,8 @@ std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* er
     SDL_SetWindowMinimumSize(window.get(), 270, 480);
     renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
     if (!renderer) {
-      SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "render: no accelerated renderer (%s); drawing in software", SDL_GetError());
+      SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "render: no accelerated renderer (%s); drawing in software",
+                  SDL_GetError());
       renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
     }
     if (!renderer) return fail(std::string("cannot make a renderer: ") + SDL_GetError());

@@ -57,8 +57,8 @@ bool SdlRenderer::EnsureCanvas() {
   canvas_.reset(
       SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_));
   if (!canvas_) {
-    SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "render: no offscreen canvas (%s); screenshots need Render before Present",
-                SDL_GetError());
+    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION,
+                "render: no offscreen canvas (%s); screenshots need Render before Present", SDL_GetError());
     offscreen_ = false;
     return false;
   }
@@ -200,7 +200,10 @@ void SdlRenderer::DropCaches() {
 }
 
 void SdlRenderer::OnReset(bool deviceLost) {
-  rendered_ = false;
+  // Only a render target loses its pixels; the headless surface keeps the last frame.
+  if (offscreen_) rendered_ = false;
+  // Textures made from surfaces survive a targets reset, which some drivers send on every resize,
+  // so the pictures are rasterised again only when the device itself was lost.
   if (deviceLost) {
     DropCaches();
     canvas_.reset();

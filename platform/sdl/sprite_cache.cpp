@@ -49,13 +49,13 @@ SDL_Texture* SpriteCache::Get(const SvgImage& image, int w, int h) {
   SurfacePtr surface(rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr);
   if (rw) SDL_RWclose(rw);
   if (!surface) {
-    SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "sprite: cannot rasterise '%s': %s", image.name.c_str(), IMG_GetError());
+    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "sprite: cannot rasterise '%s': %s", image.name.c_str(), IMG_GetError());
     broken_.insert(image.id);
     return nullptr;
   }
   TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, surface.get()));
   if (!texture) {
-    SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "sprite: cannot make a texture for '%s': %s", image.name.c_str(),
+    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "sprite: cannot make a texture for '%s': %s", image.name.c_str(),
                 SDL_GetError());
     return nullptr;
   }

@@ -46,12 +46,12 @@ bool IsBlank(const std::string& text) {
 TexturePtr MakeTexture(SDL_Renderer* renderer, TTF_Font* font, const std::string& text, SDL_Rect* size) {
   SurfacePtr surface(TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255}));
   if (!surface) {
-    SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "text: cannot render \"%s\": %s", text.c_str(), TTF_GetError());
+    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "text: cannot render \"%s\": %s", text.c_str(), TTF_GetError());
     return nullptr;
   }
   TexturePtr texture(SDL_CreateTextureFromSurface(renderer, surface.get()));
   if (!texture) {
-    SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "text: cannot make a texture: %s", SDL_GetError());
+    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "text: cannot make a texture: %s", SDL_GetError());
     return nullptr;
   }
   SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);

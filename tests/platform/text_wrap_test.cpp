@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ struct WrapCase {
   float width;
   std::vector<std::string> lines;
 };
+
+void PrintTo(const WrapCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class WrapTable : public ::testing::TestWithParam<WrapCase> {};
 
