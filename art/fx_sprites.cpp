@@ -19,8 +19,9 @@ constexpr double kRad = std::numbers::pi / 180;
 
 SpriteSvg Ring() {
   Svg s(256, 256);
-  std::string g = s.Radial(128, 128, 126, {{0, kWhite, 0}, {0.5, kWhite, 0}, {0.72, kWhite, 0.5}, {0.8, kWhite, 1},
-                                           {0.88, kWhite, 0.45}, {1, kWhite, 0}});
+  std::string g = s.Radial(
+      128, 128, 126,
+      {{0, kWhite, 0}, {0.5, kWhite, 0}, {0.72, kWhite, 0.5}, {0.8, kWhite, 1}, {0.88, kWhite, 0.45}, {1, kWhite, 0}});
   s.Circle(128, 128, 126, Fill(g));
   return std::move(s).Finish();
 }
@@ -54,8 +55,13 @@ SpriteSvg SparkleRainbow() {
   std::string halo = s.Radial(64, 64, 62, {{0, Hex(0xfff6c9), 0.9}, {0.4, Hex(0xffb0e0), 0.35}, {1, Hex(0xb068ff), 0}});
   s.Circle(64, 64, 62, Fill(halo));
   std::string spec = s.Linear(14, 14, 114, 114,
-                              {{0, kSpectrum[0]}, {0.2, kSpectrum[1]}, {0.36, kSpectrum[2]}, {0.52, kSpectrum[3]},
-                               {0.68, kSpectrum[4]}, {0.84, kSpectrum[5]}, {1, kSpectrum[6]}});
+                              {{0, kSpectrum[0]},
+                               {0.2, kSpectrum[1]},
+                               {0.36, kSpectrum[2]},
+                               {0.52, kSpectrum[3]},
+                               {0.68, kSpectrum[4]},
+                               {0.84, kSpectrum[5]},
+                               {1, kSpectrum[6]}});
   s.Path(SymbolPath("rainbow", 64, 64, 116), Fill(spec));
   s.Path(SymbolPath("rainbow", 64, 64, 56), Fill(kWhite));
   return std::move(s).Finish();
@@ -99,10 +105,12 @@ SpriteSvg Shard(const Tone& t) {
   for (int i = 0; i < n; ++i) (i == 0 ? p.M(pts[i][0], pts[i][1]) : p.L(pts[i][0], pts[i][1]));
   p.Z();
   const bool rainbow = t.name == "rainbow";
-  std::string body = rainbow ? s.Linear(10, 10, 86, 86,
-                                        {{0, kSpectrum[0]}, {0.25, kSpectrum[2]}, {0.5, kSpectrum[3]}, {0.75, kSpectrum[4]},
-                                         {1, kSpectrum[6]}})
-                             : s.Linear(20, 8, 76, 88, {{0, Lighten(t.light, 0.4)}, {0.45, t.base}, {1, t.dark}});
+  std::string body =
+      rainbow
+          ? s.Linear(
+                10, 10, 86, 86,
+                {{0, kSpectrum[0]}, {0.25, kSpectrum[2]}, {0.5, kSpectrum[3]}, {0.75, kSpectrum[4]}, {1, kSpectrum[6]}})
+          : s.Linear(20, 8, 76, 88, {{0, Lighten(t.light, 0.4)}, {0.45, t.base}, {1, t.dark}});
   s.Group(" transform=\"rotate(" + Num(rng.Real(-30, 30)) + " 48 48)\"");
   s.Path(p, Fill(body, 0.94) + Stroke(Lighten(t.light, 0.5), 2.5, 0.9) + RoundJoin());
   // The lit facet: a triangle from the centre to the first edge.

@@ -25,17 +25,18 @@ enum class Mouth { Smile, Open, Cat, Grin };
 enum class Extra { None, Glasses, Headphones, Beanie, Bow, Flower, Cap, Scarf, Star, Crown, Earmuffs, Sunglasses };
 
 // Eighteen kind slots: six of them people, so a third of the field are faces.
-constexpr std::array<Kind, 18> kKindSlots = {Kind::Human, Kind::Cat,     Kind::Dog,   Kind::Human, Kind::Bear,  Kind::Bunny,
-                                             Kind::Human, Kind::Panda,   Kind::Fox,   Kind::Human, Kind::Frog,  Kind::Penguin,
-                                             Kind::Human, Kind::Mouse,   Kind::Tiger, Kind::Human, Kind::Koala, Kind::Chick};
+constexpr std::array<Kind, 18> kKindSlots = {Kind::Human, Kind::Cat,     Kind::Dog,   Kind::Human, Kind::Bear,
+                                             Kind::Bunny, Kind::Human,   Kind::Panda, Kind::Fox,   Kind::Human,
+                                             Kind::Frog,  Kind::Penguin, Kind::Human, Kind::Mouse, Kind::Tiger,
+                                             Kind::Human, Kind::Koala,   Kind::Chick};
 constexpr std::array<Rgb, 12> kBackdrops = {Hex(0xffd3e2), Hex(0xffe7a8), Hex(0xc3f0d2), Hex(0xc9e6ff),
                                             Hex(0xe2d3ff), Hex(0xffd8bf), Hex(0xbfeeed), Hex(0xf6cdef),
                                             Hex(0xdcebbd), Hex(0xffdada), Hex(0xd1d9ff), Hex(0xfff0c4)};
-constexpr std::array<Extra, 12> kExtras = {Extra::None,  Extra::Glasses, Extra::Headphones, Extra::Beanie,
-                                           Extra::Bow,   Extra::Flower,  Extra::Cap,        Extra::Scarf,
-                                           Extra::Star,  Extra::Crown,   Extra::Earmuffs,   Extra::Sunglasses};
-constexpr std::array<Rgb, 6> kSkins = {Hex(0xffe2cc), Hex(0xf8cfae), Hex(0xecb891), Hex(0xd59b70), Hex(0xb47a52),
-                                       Hex(0x8a5a3c)};
+constexpr std::array<Extra, 12> kExtras = {Extra::None, Extra::Glasses, Extra::Headphones, Extra::Beanie,
+                                           Extra::Bow,  Extra::Flower,  Extra::Cap,        Extra::Scarf,
+                                           Extra::Star, Extra::Crown,   Extra::Earmuffs,   Extra::Sunglasses};
+constexpr std::array<Rgb, 6> kSkins = {Hex(0xffe2cc), Hex(0xf8cfae), Hex(0xecb891),
+                                       Hex(0xd59b70), Hex(0xb47a52), Hex(0x8a5a3c)};
 constexpr std::array<Rgb, 10> kHairs = {Hex(0x2e2433), Hex(0x5b3a29), Hex(0x8d5a34), Hex(0xe3b45c), Hex(0xc8553d),
                                         Hex(0xf29ac2), Hex(0x6fb0ff), Hex(0x9c7ad9), Hex(0x3b3f58), Hex(0xf1e6d8)};
 constexpr std::array<Rgb, 8> kClothes = {Hex(0xff5fa2), Hex(0xffb62e), Hex(0x3fc97a), Hex(0x38a4ff),
@@ -59,9 +60,11 @@ Look LookFor(int n) {
   Look k;
   const int combos = 18 * 12 * 12;
   int c = static_cast<int>((static_cast<long long>(n) * 977 + 131) % combos);
-  k.kind = kKindSlots[static_cast<size_t>(c % 18)];
-  k.backdrop = kBackdrops[static_cast<size_t>((c / 18) % 12)];
-  k.extra = kExtras[static_cast<size_t>((c / 216) % 12)];
+  // The kind comes from the high digits, which an affine map scrambles best: opponents with the
+  // same offset inside their bands still get unrelated kinds.
+  k.backdrop = kBackdrops[static_cast<size_t>(c % 12)];
+  k.extra = kExtras[static_cast<size_t>((c / 12) % 12)];
+  k.kind = kKindSlots[static_cast<size_t>((c / 144) % 18)];
   Rng rng(static_cast<uint64_t>(n) * 0x51ed27u + 17);
   k.hair = static_cast<Hair>(rng.Int(0, 8));
   k.hairColor = kHairs[static_cast<size_t>(rng.Int(0, 10))];
@@ -125,7 +128,9 @@ void Shoulders(Svg& s, Rgb color, double top = 150) {
   const double r = 96, y = 168;
   double dx = std::sqrt(r * r - (y - 100) * (y - 100));
   PathData p;
-  p.M(100 - dx, y).C(100 - dx + 6, top + 6, 70, top - 2, 100, top - 2).C(130, top - 2, 100 + dx - 6, top + 6, 100 + dx, y);
+  p.M(100 - dx, y)
+      .C(100 - dx + 6, top + 6, 70, top - 2, 100, top - 2)
+      .C(130, top - 2, 100 + dx - 6, top + 6, 100 + dx, y);
   p.A(r, r, 0, false, true, 100 - dx, y).Z();
   std::string g = s.Linear(0, top, 0, 200, {{0, Lighten(color, 0.15)}, {1, Darken(color, 0.15)}});
   s.Path(p, Fill(g));
@@ -156,7 +161,12 @@ void Mouth_(Svg& s, Mouth m, double y, Rgb ink) {
       s.Path(PathData().M(kCx - 12, y).Q(kCx, y + 11, kCx + 12, y), NoFill() + Stroke(ink, 4) + RoundJoin());
       break;
     case Mouth::Open:
-      s.Path(PathData().M(kCx - 13, y - 2).Q(kCx, y - 1, kCx + 13, y - 2).Q(kCx + 12, y + 15, kCx, y + 15).Q(kCx - 12, y + 15, kCx - 13, y - 2).Z(),
+      s.Path(PathData()
+                 .M(kCx - 13, y - 2)
+                 .Q(kCx, y - 1, kCx + 13, y - 2)
+                 .Q(kCx + 12, y + 15, kCx, y + 15)
+                 .Q(kCx - 12, y + 15, kCx - 13, y - 2)
+                 .Z(),
              Fill(Hex(0x8a2a3a)));
       s.Ellipse(kCx, y + 10, 7, 4, Fill(Hex(0xff7f8e)));
       break;
@@ -165,7 +175,8 @@ void Mouth_(Svg& s, Mouth m, double y, Rgb ink) {
              NoFill() + Stroke(ink, 3.6) + RoundJoin());
       break;
     case Mouth::Grin:
-      s.Path(PathData().M(kCx - 15, y - 2).Q(kCx, y + 18, kCx + 15, y - 2).Z(), Fill(Hex(0x8a2a3a)) + Stroke(ink, 2.5) + RoundJoin());
+      s.Path(PathData().M(kCx - 15, y - 2).Q(kCx, y + 18, kCx + 15, y - 2).Z(),
+             Fill(Hex(0x8a2a3a)) + Stroke(ink, 2.5) + RoundJoin());
       s.Path(PathData().M(kCx - 12, y).L(kCx + 12, y).L(kCx + 10, y + 4).L(kCx - 10, y + 4).Z(), Fill(kWhite));
       break;
   }
@@ -229,7 +240,13 @@ void HairFront(Svg& s, const Look& k) {
       p.M(50, 100).C(44, 46, 156, 46, 150, 100).Q(142, 80, 134, 76).L(66, 76).Q(58, 80, 50, 100).Z();
       break;
     default:  // short, bun, pigtails: soft fringe with three locks
-      p.M(50, 100).C(44, 46, 156, 46, 150, 100).Q(140, 80, 124, 80).Q(114, 70, 100, 82).Q(86, 70, 76, 80).Q(60, 80, 50, 100).Z();
+      p.M(50, 100)
+          .C(44, 46, 156, 46, 150, 100)
+          .Q(140, 80, 124, 80)
+          .Q(114, 70, 100, 82)
+          .Q(86, 70, 76, 80)
+          .Q(60, 80, 50, 100)
+          .Z();
       break;
   }
   s.Path(p, Fill(g));
@@ -256,7 +273,8 @@ void Person(Svg& s, const Look& k) {
   if (k.blush) Blush(s, 120, 30);
   if (k.freckles)
     for (int side = -1; side <= 1; side += 2)
-      for (int i = 0; i < 3; ++i) s.Circle(kCx + side * (26 + i * 5), 114 + (i % 2) * 4, 1.6, Fill(Darken(k.skin, 0.3)));
+      for (int i = 0; i < 3; ++i)
+        s.Circle(kCx + side * (26 + i * 5), 114 + (i % 2) * 4, 1.6, Fill(Darken(k.skin, 0.3)));
   s.Path(PathData().M(98, 112).Q(100, 116, 103, 114), NoFill() + Stroke(Darken(k.skin, 0.25), 3) + RoundJoin());
   Mouth_(s, k.mouth, 126, ink);
 }
@@ -319,8 +337,10 @@ void Ears(Svg& s, Kind kind, const Fur& f) {
     case Kind::Tiger:
       pair([&](int sd) {
         double x = kCx + sd * 36;
-        s.Path(PathData().M(x - sd * 22, 76).L(x + sd * 8, 30).L(x + sd * 24, 84).Z(), Fill(f.ear) + Stroke(f.ear, 8) + RoundJoin());
-        s.Path(PathData().M(x - sd * 10, 74).L(x + sd * 7, 44).L(x + sd * 15, 78).Z(), Fill(f.inner) + Stroke(f.inner, 4) + RoundJoin());
+        s.Path(PathData().M(x - sd * 22, 76).L(x + sd * 8, 30).L(x + sd * 24, 84).Z(),
+               Fill(f.ear) + Stroke(f.ear, 8) + RoundJoin());
+        s.Path(PathData().M(x - sd * 10, 74).L(x + sd * 7, 44).L(x + sd * 15, 78).Z(),
+               Fill(f.inner) + Stroke(f.inner, 4) + RoundJoin());
       });
       break;
     case Kind::Bear:
@@ -359,7 +379,8 @@ void Ears(Svg& s, Kind kind, const Fur& f) {
       });
       break;
     case Kind::Chick:
-      s.Path(PathData().M(96, 56).Q(88, 34, 98, 30).Q(100, 44, 104, 54).Q(110, 36, 118, 40).Q(110, 48, 106, 58).Z(), Fill(Darken(f.face, 0.08)));
+      s.Path(PathData().M(96, 56).Q(88, 34, 98, 30).Q(100, 44, 104, 54).Q(110, 36, 118, 40).Q(110, 48, 106, 58).Z(),
+             Fill(Darken(f.face, 0.08)));
       break;
     default:
       break;
@@ -385,7 +406,9 @@ void Animal(Svg& s, const Look& k) {
     s.Path(HeartPath(kCx, 114, 92), Fill(kWhite));
   }
   if (k.kind == Kind::Fox) {
-    s.Path(PathData().M(50, 108).Q(70, 104, 100, 136).Q(130, 104, 150, 108).Q(146, 148, 100, 154).Q(54, 148, 50, 108).Z(), Fill(kWhite));
+    s.Path(
+        PathData().M(50, 108).Q(70, 104, 100, 136).Q(130, 104, 150, 108).Q(146, 148, 100, 154).Q(54, 148, 50, 108).Z(),
+        Fill(kWhite));
   }
   if (k.kind == Kind::Tiger) {
     Rgb st = Hex(0x5a3220);
@@ -397,11 +420,13 @@ void Animal(Svg& s, const Look& k) {
   }
   if (k.kind == Kind::Panda) {
     for (int sd = -1; sd <= 1; sd += 2)
-      s.Ellipse(kCx + sd * 22, 104, 14, 17, Fill(Hex(0x2f2f3a)) + " transform=\"rotate(" + Num(sd * -25) + ' ' + Num(kCx + sd * 22) + " 104)\"");
+      s.Ellipse(kCx + sd * 22, 104, 14, 17,
+                Fill(Hex(0x2f2f3a)) + " transform=\"rotate(" + Num(sd * -25) + ' ' + Num(kCx + sd * 22) + " 104)\"");
   }
   if (k.kind == Kind::Dog) {
     for (int sd = -1; sd <= 1; sd += 2)
-      s.Ellipse(kCx + sd * 50, 100, 16, 34, Fill(f.ear) + " transform=\"rotate(" + Num(sd * -14) + ' ' + Num(kCx + sd * 50) + " 100)\"");
+      s.Ellipse(kCx + sd * 50, 100, 16, 34,
+                Fill(f.ear) + " transform=\"rotate(" + Num(sd * -14) + ' ' + Num(kCx + sd * 50) + " 100)\"");
   }
   // Muzzle.
   if (k.kind != Kind::Penguin && k.kind != Kind::Frog && k.kind != Kind::Chick)
@@ -415,7 +440,8 @@ void Animal(Svg& s, const Look& k) {
   switch (k.kind) {
     case Kind::Penguin:
     case Kind::Chick:
-      s.Path(PathData().M(88, 120).Q(100, 110, 112, 120).Q(100, 134, 88, 120).Z(), Fill(f.nose) + Stroke(Darken(f.nose, 0.2), 2) + RoundJoin());
+      s.Path(PathData().M(88, 120).Q(100, 110, 112, 120).Q(100, 134, 88, 120).Z(),
+             Fill(f.nose) + Stroke(Darken(f.nose, 0.2), 2) + RoundJoin());
       break;
     case Kind::Frog:
       s.Path(PathData().M(64, 120).Q(100, 146, 136, 120), NoFill() + Stroke(Hex(0x2e6a2a), 4.5) + RoundJoin());
@@ -434,7 +460,8 @@ void Animal(Svg& s, const Look& k) {
         s.Path(PathData().M(92, 130).Q(100, 146, 108, 130).Z(), Fill(Hex(0x8a2a3a)));
         s.Ellipse(100, 138, 4, 3, Fill(Hex(0xff7f8e)));
       } else {
-        s.Path(PathData().M(89, 128).Q(94.5, 135, 100, 128).Q(105.5, 135, 111, 128), NoFill() + Stroke(ink, 3) + RoundJoin());
+        s.Path(PathData().M(89, 128).Q(94.5, 135, 100, 128).Q(105.5, 135, 111, 128),
+               NoFill() + Stroke(ink, 3) + RoundJoin());
       }
       if (k.kind == Kind::Cat || k.kind == Kind::Mouse || k.kind == Kind::Tiger) {
         for (int sd = -1; sd <= 1; sd += 2) {
@@ -466,8 +493,11 @@ void Accessory(Svg& s, const Look& k) {
           s.Circle(kCx + sd * gap, y, 14, Fill(kWhite, 0.18) + Stroke(Hex(0x3a3550), 3.5));
       }
       if (sun)
-        for (int sd = -1; sd <= 1; sd += 2) s.Path(PathData().M(kCx + sd * gap - 8, y - 4).L(kCx + sd * gap - 2, y - 7), NoFill() + Stroke(kWhite, 3, 0.7) + RoundJoin());
-      s.Path(PathData().M(kCx - gap + 14, y - 2).Q(kCx, y - 8, kCx + gap - 14, y - 2), NoFill() + Stroke(Hex(0x3a3550), 3.5) + RoundJoin());
+        for (int sd = -1; sd <= 1; sd += 2)
+          s.Path(PathData().M(kCx + sd * gap - 8, y - 4).L(kCx + sd * gap - 2, y - 7),
+                 NoFill() + Stroke(kWhite, 3, 0.7) + RoundJoin());
+      s.Path(PathData().M(kCx - gap + 14, y - 2).Q(kCx, y - 8, kCx + gap - 14, y - 2),
+             NoFill() + Stroke(Hex(0x3a3550), 3.5) + RoundJoin());
       break;
     }
     case Extra::Headphones: {
@@ -489,7 +519,8 @@ void Accessory(Svg& s, const Look& k) {
       std::string g = s.Linear(0, 28, 0, 84, {{0, Lighten(a, 0.2)}, {1, a}});
       s.Path(PathData().M(48, 78).C(46, 24, 154, 24, 152, 78).Z(), Fill(g));
       s.Rect(44, 68, 112, 20, 10, Fill(Darken(a, 0.15)));
-      for (int i = 0; i < 7; ++i) s.Line(54 + i * 15, 71, 54 + i * 15, 85, Stroke(Darken(a, 0.3), 3, 0.4) + RoundJoin());
+      for (int i = 0; i < 7; ++i)
+        s.Line(54 + i * 15, 71, 54 + i * 15, 85, Stroke(Darken(a, 0.3), 3, 0.4) + RoundJoin());
       s.Circle(100, 26, 12, Fill(kWhite));
       break;
     }
@@ -502,8 +533,10 @@ void Accessory(Svg& s, const Look& k) {
     }
     case Extra::Bow: {
       double x = human ? 136 : 130, y = human ? 62 : 60;
-      s.Path(PathData().M(x, y).L(x - 22, y - 14).Q(x - 28, y, x - 22, y + 14).Z(), Fill(a) + Stroke(Darken(a, 0.2), 2) + RoundJoin());
-      s.Path(PathData().M(x, y).L(x + 22, y - 14).Q(x + 28, y, x + 22, y + 14).Z(), Fill(a) + Stroke(Darken(a, 0.2), 2) + RoundJoin());
+      s.Path(PathData().M(x, y).L(x - 22, y - 14).Q(x - 28, y, x - 22, y + 14).Z(),
+             Fill(a) + Stroke(Darken(a, 0.2), 2) + RoundJoin());
+      s.Path(PathData().M(x, y).L(x + 22, y - 14).Q(x + 28, y, x + 22, y + 14).Z(),
+             Fill(a) + Stroke(Darken(a, 0.2), 2) + RoundJoin());
       s.Circle(x, y, 6, Fill(Darken(a, 0.15)));
       break;
     }
@@ -529,7 +562,8 @@ void Accessory(Svg& s, const Look& k) {
     }
     case Extra::Crown: {
       std::string g = s.Linear(0, 24, 0, 62, {{0, Hex(0xfff1a0)}, {1, Hex(0xffb81f)}});
-      s.Path(PathData().M(72, 62).L(68, 30).L(86, 44).L(100, 22).L(114, 44).L(132, 30).L(128, 62).Z(), Fill(g) + Stroke(Hex(0xd99000), 2.5) + RoundJoin());
+      s.Path(PathData().M(72, 62).L(68, 30).L(86, 44).L(100, 22).L(114, 44).L(132, 30).L(128, 62).Z(),
+             Fill(g) + Stroke(Hex(0xd99000), 2.5) + RoundJoin());
       s.Circle(100, 48, 4.5, Fill(Hex(0xff5f7e)));
       s.Circle(84, 52, 3.5, Fill(Hex(0x3fc3ff)));
       s.Circle(116, 52, 3.5, Fill(Hex(0x4cd97b)));
@@ -558,7 +592,8 @@ SpriteSvg Draw(const Look& k) {
 
 std::optional<int> HeadNumber(std::string_view name) {
   constexpr std::string_view prefix = "head (";
-  if (name.size() <= prefix.size() + 1 || name.substr(0, prefix.size()) != prefix || name.back() != ')') return std::nullopt;
+  if (name.size() <= prefix.size() + 1 || name.substr(0, prefix.size()) != prefix || name.back() != ')')
+    return std::nullopt;
   std::string_view digits = name.substr(prefix.size(), name.size() - prefix.size() - 1);
   if (digits.empty() || digits[0] == '0') return std::nullopt;
   int n = 0;

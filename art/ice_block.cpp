@@ -148,8 +148,9 @@ void DrawSymbol(Svg& s, const Tone& t, bool rainbow) {
   std::string face = s.Linear(0, cy - size / 2, 0, cy + size / 2, {{0, top}, {1, bottom}});
   s.Path(d, Fill(face));
   // A small gleam on the symbol's upper left.
-  s.Ellipse(cx - size * 0.16, cy - size * 0.2, size * 0.09, size * 0.05,
-            Fill(kWhite, 0.85) + " transform=\"rotate(-35 " + Num(cx - size * 0.16) + ' ' + Num(cy - size * 0.2) + ")\"");
+  s.Ellipse(
+      cx - size * 0.16, cy - size * 0.2, size * 0.09, size * 0.05,
+      Fill(kWhite, 0.85) + " transform=\"rotate(-35 " + Num(cx - size * 0.16) + ' ' + Num(cy - size * 0.2) + ")\"");
   if (t.name == "green") {
     PathData vein;
     vein.M(cx - 0.3 * size * std::sin(40 * kDeg), cy + 0.3 * size * std::cos(40 * kDeg));
@@ -192,8 +193,13 @@ void DrawIceBlock(Svg& s, const Tone& t, double x, double y, double size, bool w
   std::string body;
   if (rainbow) {
     body = s.Linear(10, 8, 240, 238,
-                    {{0, kSpectrum[0]}, {0.18, kSpectrum[1]}, {0.34, kSpectrum[2]}, {0.5, kSpectrum[3]},
-                     {0.66, kSpectrum[4]}, {0.82, kSpectrum[5]}, {1, kSpectrum[6]}});
+                    {{0, kSpectrum[0]},
+                     {0.18, kSpectrum[1]},
+                     {0.34, kSpectrum[2]},
+                     {0.5, kSpectrum[3]},
+                     {0.66, kSpectrum[4]},
+                     {0.82, kSpectrum[5]},
+                     {1, kSpectrum[6]}});
   } else {
     body = s.Linear(0, 8, 0, 238, {{0, Lighten(t.base, 0.45)}, {0.45, t.base}, {1, t.dark}});
   }
@@ -206,8 +212,12 @@ void DrawIceBlock(Svg& s, const Tone& t, double x, double y, double size, bool w
   std::string face;
   if (rainbow) {
     face = s.Linear(200, 36, 50, 214,
-                    {{0, Lighten(kSpectrum[6], 0.25)}, {0.2, Lighten(kSpectrum[5], 0.25)}, {0.38, Lighten(kSpectrum[4], 0.25)},
-                     {0.55, Lighten(kSpectrum[3], 0.25)}, {0.72, Lighten(kSpectrum[2], 0.2)}, {0.86, Lighten(kSpectrum[1], 0.2)},
+                    {{0, Lighten(kSpectrum[6], 0.25)},
+                     {0.2, Lighten(kSpectrum[5], 0.25)},
+                     {0.38, Lighten(kSpectrum[4], 0.25)},
+                     {0.55, Lighten(kSpectrum[3], 0.25)},
+                     {0.72, Lighten(kSpectrum[2], 0.2)},
+                     {0.86, Lighten(kSpectrum[1], 0.2)},
                      {1, Lighten(kSpectrum[0], 0.2)}});
   } else {
     face = s.Linear(0, 34, 0, 214, {{0, Mix(t.base, t.dark, 0.18)}, {0.55, t.base}, {1, Lighten(t.base, 0.28)}});
@@ -215,8 +225,7 @@ void DrawIceBlock(Svg& s, const Tone& t, double x, double y, double size, bool w
   s.Rect(30, 28, 190, 190, 40, Fill(face));
 
   // Light travelling through the ice gathers at the lower right.
-  std::string caustic =
-      s.Radial(168, 176, 90, {{0, Lighten(rainbow ? kWhite : t.light, 0.3), 0.75}, {1, t.light, 0}});
+  std::string caustic = s.Radial(168, 176, 90, {{0, Lighten(rainbow ? kWhite : t.light, 0.3), 0.75}, {1, t.light, 0}});
   s.Rect(30, 28, 190, 190, 40, Fill(caustic));
   if (rainbow) {
     std::string heart = s.Radial(125, 126, 92, {{0, kWhite, 0.85}, {0.55, kWhite, 0.25}, {1, kWhite, 0}});

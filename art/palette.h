@@ -41,9 +41,9 @@ inline constexpr std::array<Rgb, 7> kSpectrum = {Hex(0xff5f7e), Hex(0xff9f43), H
                                                  Hex(0x3fc3ff), Hex(0x5b7cff), Hex(0xb068ff)};
 
 // Interface colours.
-inline constexpr Rgb kInk = Hex(0x2d4a7a);        // deep navy for outlines on light panels
-inline constexpr Rgb kFrost = Hex(0xe8f6ff);      // frosted panel face
-inline constexpr Rgb kIceBlue = Hex(0x7cc8ff);    // accent ice blue
-inline constexpr Rgb kGold = Hex(0xffc531);       // trophies, stars, flag
+inline constexpr Rgb kInk = Hex(0x2d4a7a);      // deep navy for outlines on light panels
+inline constexpr Rgb kFrost = Hex(0xe8f6ff);    // frosted panel face
+inline constexpr Rgb kIceBlue = Hex(0x7cc8ff);  // accent ice blue
+inline constexpr Rgb kGold = Hex(0xffc531);     // trophies, stars, flag
 
 }  // namespace art

@@ -5,7 +5,9 @@
 
 namespace art {
 
-std::vector<std::string> AtlasNames() { return {"atlas_cell", "atlas_head", "atlas_ui", "atlas_fx"}; }
+std::vector<std::string> AtlasNames() {
+  return {"atlas_cell", "atlas_head", "atlas_ui", "atlas_fx"};
+}
 
 std::vector<std::string> SpriteNames(std::string_view atlas) {
   if (atlas == "atlas_cell") return CellSpriteNames();

@@ -69,7 +69,12 @@ Rgb Mix(Rgb a, Rgb b, double t) {
 
 std::string Css(Rgb c) {
   static constexpr char kDigits[] = "0123456789abcdef";
-  char buf[7] = {'#', kDigits[c.r >> 4], kDigits[c.r & 15], kDigits[c.g >> 4], kDigits[c.g & 15], kDigits[c.b >> 4],
+  char buf[7] = {'#',
+                 kDigits[c.r >> 4],
+                 kDigits[c.r & 15],
+                 kDigits[c.g >> 4],
+                 kDigits[c.g & 15],
+                 kDigits[c.b >> 4],
                  kDigits[c.b & 15]};
   return std::string(buf, 7);
 }
@@ -80,7 +85,9 @@ std::string Num(double v) {
   return s;
 }
 
-std::string Fill(Rgb c, double alpha) { return Fill(Css(c), alpha); }
+std::string Fill(Rgb c, double alpha) {
+  return Fill(Css(c), alpha);
+}
 
 std::string Fill(std::string_view paint, double alpha) {
   std::string s = " fill=\"";
@@ -90,7 +97,9 @@ std::string Fill(std::string_view paint, double alpha) {
   return s;
 }
 
-std::string Stroke(Rgb c, double width, double alpha) { return Stroke(Css(c), width, alpha); }
+std::string Stroke(Rgb c, double width, double alpha) {
+  return Stroke(Css(c), width, alpha);
+}
 
 std::string Stroke(std::string_view paint, double width, double alpha) {
   std::string s = " stroke=\"";
@@ -100,9 +109,15 @@ std::string Stroke(std::string_view paint, double width, double alpha) {
   return s;
 }
 
-std::string NoFill() { return " fill=\"none\""; }
-std::string Opacity(double a) { return " opacity=\"" + Alpha(a) + '"'; }
-std::string RoundJoin() { return " stroke-linejoin=\"round\" stroke-linecap=\"round\""; }
+std::string NoFill() {
+  return " fill=\"none\"";
+}
+std::string Opacity(double a) {
+  return " opacity=\"" + Alpha(a) + '"';
+}
+std::string RoundJoin() {
+  return " stroke-linejoin=\"round\" stroke-linecap=\"round\"";
+}
 
 PathData& PathData::M(double x, double y) {
   d_ += 'M';
@@ -160,8 +175,8 @@ Svg::Svg(int width, int height) : width_(width), height_(height) {
 
 std::string Svg::Linear(double x1, double y1, double x2, double y2, std::initializer_list<Stop> stops) {
   std::string id = "g" + std::to_string(nextId_++);
-  defs_ += "<linearGradient id=\"" + id + "\" gradientUnits=\"userSpaceOnUse\" x1=\"" + Num(x1) + "\" y1=\"" +
-           Num(y1) + "\" x2=\"" + Num(x2) + "\" y2=\"" + Num(y2) + "\">";
+  defs_ += "<linearGradient id=\"" + id + "\" gradientUnits=\"userSpaceOnUse\" x1=\"" + Num(x1) + "\" y1=\"" + Num(y1) +
+           "\" x2=\"" + Num(x2) + "\" y2=\"" + Num(y2) + "\">";
   for (const Stop& s : stops) {
     defs_ += "<stop offset=\"" + Alpha(s.at) + "\" stop-color=\"" + Css(s.color) + "\" stop-opacity=\"" +
              Alpha(s.alpha) + "\"/>";
@@ -173,8 +188,8 @@ std::string Svg::Linear(double x1, double y1, double x2, double y2, std::initial
 std::string Svg::Radial(double cx, double cy, double r, std::initializer_list<Stop> stops,
                         std::string_view gradientTransform) {
   std::string id = "g" + std::to_string(nextId_++);
-  defs_ += "<radialGradient id=\"" + id + "\" gradientUnits=\"userSpaceOnUse\" cx=\"" + Num(cx) + "\" cy=\"" +
-           Num(cy) + "\" r=\"" + Num(r) + "\"";
+  defs_ += "<radialGradient id=\"" + id + "\" gradientUnits=\"userSpaceOnUse\" cx=\"" + Num(cx) + "\" cy=\"" + Num(cy) +
+           "\" r=\"" + Num(r) + "\"";
   if (!gradientTransform.empty()) {
     defs_ += " gradientTransform=\"";
     defs_.append(gradientTransform);
@@ -243,8 +258,7 @@ SpriteSvg Svg::Finish() && {
   std::string out;
   out.reserve(defs_.size() + body_.size() + 200);
   out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width_) + "\" height=\"" +
-         std::to_string(height_) + "\" viewBox=\"0 0 " + std::to_string(width_) + ' ' + std::to_string(height_) +
-         "\">";
+         std::to_string(height_) + "\" viewBox=\"0 0 " + std::to_string(width_) + ' ' + std::to_string(height_) + "\">";
   if (!defs_.empty()) out += "<defs>" + defs_ + "</defs>";
   out += body_;
   out += "</svg>";

@@ -22,8 +22,12 @@ inline constexpr Rgb kWhite = Hex(0xffffff);
 inline constexpr Rgb kBlack = Hex(0x000000);
 
 Rgb Mix(Rgb a, Rgb b, double t);
-inline Rgb Lighten(Rgb c, double t) { return Mix(c, kWhite, t); }
-inline Rgb Darken(Rgb c, double t) { return Mix(c, kBlack, t); }
+inline Rgb Lighten(Rgb c, double t) {
+  return Mix(c, kWhite, t);
+}
+inline Rgb Darken(Rgb c, double t) {
+  return Mix(c, kBlack, t);
+}
 
 // "#rrggbb"
 std::string Css(Rgb c);

@@ -30,7 +30,12 @@ void Ribbon(Svg& s, double x, double y, double w, double h, Rgb base) {
     double inner = sd < 0 ? x + 40 : x + w - 40;
     double outer = sd < 0 ? x - 70 : x + w + 70;
     PathData tail;
-    tail.M(inner, y + h * 0.28).L(outer, y + h * 0.28).L(outer + sd * -40, y + h * 0.78).L(outer, y + h * 1.28).L(inner, y + h * 1.28).Z();
+    tail.M(inner, y + h * 0.28)
+        .L(outer, y + h * 0.28)
+        .L(outer + sd * -40, y + h * 0.78)
+        .L(outer, y + h * 1.28)
+        .L(inner, y + h * 1.28)
+        .Z();
     s.Path(tail, Fill(Darken(base, 0.2)));
     double corner = sd < 0 ? x : x + w;
     s.Path(PathData().M(corner, y + h - 4).L(inner, y + h * 1.28).L(inner, y + h - 4).Z(), Fill(deep));
@@ -41,7 +46,11 @@ void Ribbon(Svg& s, double x, double y, double w, double h, Rgb base) {
   b.M(x, y + 14).Q(x + w / 2, y - 22, x + w, y + 14).L(x + w, y + h).Q(x + w / 2, y + h - 36, x, y + h).Z();
   s.Path(b, Fill(band) + Stroke(Darken(base, 0.4), 4, 0.7));
   PathData gl;
-  gl.M(x + 30, y + 24).Q(x + w / 2, y - 6, x + w - 30, y + 24).L(x + w - 30, y + 24 + h * 0.22).Q(x + w / 2, y - 6 + h * 0.22, x + 30, y + 24 + h * 0.22).Z();
+  gl.M(x + 30, y + 24)
+      .Q(x + w / 2, y - 6, x + w - 30, y + 24)
+      .L(x + w - 30, y + 24 + h * 0.22)
+      .Q(x + w / 2, y - 6 + h * 0.22, x + 30, y + 24 + h * 0.22)
+      .Z();
   s.Path(gl, Fill(kWhite, 0.3));
   PathData edge;
   edge.M(x + 12, y + 24).Q(x + w / 2, y - 12, x + w - 12, y + 24);
@@ -96,7 +105,8 @@ SpriteSvg BannerCompleteSprite() {
   s.Circle(550, 140, 100, Fill(rim) + Stroke(Hex(0xc77800), 5));
   std::string face = s.Linear(0, 60, 0, 220, {{0, Hex(0x8ff0b0)}, {1, Hex(0x16a955)}});
   s.Circle(550, 140, 78, Fill(face));
-  s.Path(PathData().M(498, 86).A(68, 68, 0, false, true, 590, 80).str(), NoFill() + Stroke(kWhite, 8, 0.5) + RoundJoin());
+  s.Path(PathData().M(498, 86).A(68, 68, 0, false, true, 590, 80).str(),
+         NoFill() + Stroke(kWhite, 8, 0.5) + RoundJoin());
   Glyph(s, PathData().M(510, 142).L(540, 172).L(594, 110).str(), 26, kWhite, 6);
   Twinkles(s, 0xc0c0, 80, 30, 940, 400, 10, kWhite);
   return std::move(s).Finish();
@@ -139,7 +149,8 @@ SpriteSvg MatchmakingSprite() {
   s.Line(cx - 200, cy, cx + 200, cy, Stroke(Hex(0x8fe8ff), 2, 0.35));
   s.Line(cx, cy - 200, cx, cy + 200, Stroke(Hex(0x8fe8ff), 2, 0.35));
   // Sweep: a wedge that fades along its trailing edge.
-  std::string sweep = s.Linear(cx + 40, cy - 200, cx + 200, cy - 20, {{0, Hex(0x8fffe0), 0.05}, {1, Hex(0x8fffe0), 0.6}});
+  std::string sweep =
+      s.Linear(cx + 40, cy - 200, cx + 200, cy - 20, {{0, Hex(0x8fffe0), 0.05}, {1, Hex(0x8fffe0), 0.6}});
   s.Path(PathData().M(cx, cy).L(cx + 40, cy - 202).A(206, 206, 0, false, true, cx + 206, cy).Z().str(), Fill(sweep));
   s.Line(cx, cy, cx + 206, cy, Stroke(Hex(0xc8fff0), 5) + RoundJoin());
   // Blips: found players.
@@ -151,7 +162,8 @@ SpriteSvg MatchmakingSprite() {
     s.Circle(blips[i][0], blips[i][1], 13, Fill(colours[i]) + Stroke(kWhite, 4));
   }
   s.Circle(cx, cy, 16, Fill(kWhite));
-  s.Path(PathData().M(cx - 180, cy - 60).A(190, 190, 0, false, true, cx - 60, cy - 180).str(), NoFill() + Stroke(kWhite, 6, 0.35) + RoundJoin());
+  s.Path(PathData().M(cx - 180, cy - 60).A(190, 190, 0, false, true, cx - 60, cy - 180).str(),
+         NoFill() + Stroke(kWhite, 6, 0.35) + RoundJoin());
   // Three beads under the dish: the "searching" ellipsis.
   for (int i = 0; i < 3; ++i) s.Circle(cx - 50 + i * 50, 640, 14, Fill(Hex(0x3a9cf5), 0.45 + i * 0.25));
   return std::move(s).Finish();
@@ -166,7 +178,9 @@ SpriteSvg LogoSprite() {
     double x, y, size, rot;
   };
   const Block back[] = {{"purple", 880, 40, 190, 14}, {"green", 120, 60, 170, -16}};
-  const Block front[] = {{"pink", 20, 420, 230, -12}, {"yellow", 950, 440, 220, 12}, {"blue", 470, 560, 180, -6},
+  const Block front[] = {{"pink", 20, 420, 230, -12},
+                         {"yellow", 950, 440, 220, 12},
+                         {"blue", 470, 560, 180, -6},
                          {"rainbow", 1010, 250, 150, 18}};
   auto block = [&](const Block& b) {
     s.Group(" transform=\"rotate(" + Num(b.rot) + ' ' + Num(b.x + b.size / 2) + ' ' + Num(b.y + b.size / 2) + ")\"");
@@ -179,7 +193,8 @@ SpriteSvg LogoSprite() {
   SoftShadow(s, px + 10, py + 30, pw - 20, ph - 10, pr, Hex(0x143a6b), 0.3, 16);
   std::string rim = s.Linear(0, py, 0, py + ph, {{0, Hex(0xb8f0ff)}, {0.5, Hex(0x4fb8ff)}, {1, Hex(0x1f6fd6)}});
   s.Rect(px, py, pw, ph, pr, Fill(rim));
-  std::string face = s.Linear(0, py + 24, 0, py + ph - 24, {{0, Hex(0x69c8ff)}, {0.55, Hex(0x2f8ff0)}, {1, Hex(0x2066d0)}});
+  std::string face =
+      s.Linear(0, py + 24, 0, py + ph - 24, {{0, Hex(0x69c8ff)}, {0.55, Hex(0x2f8ff0)}, {1, Hex(0x2066d0)}});
   s.Rect(px + 22, py + 22, pw - 44, ph - 44, pr - 22, Fill(face));
   std::string gl = s.Linear(0, py + 28, 0, py + 150, {{0, kWhite, 0.6}, {1, kWhite, 0.04}});
   s.Rect(px + 60, py + 30, pw - 120, 110, 55, Fill(gl));
@@ -188,8 +203,12 @@ SpriteSvg LogoSprite() {
   // Snow cap over the plate's top edge.
   PathData snow;
   snow.M(px + 60, py + 16).Q(px + 70, py - 26, px + 160, py - 20).Q(px + 260, py - 40, px + 360, py - 16);
-  snow.Q(px + 470, py - 44, px + 580, py - 18).Q(px + 700, py - 40, px + 800, py - 16).Q(px + 900, py - 30, px + pw - 70, py + 16);
-  snow.Q(px + 880, py + 30, px + 840, py + 22).Q(px + 800, py + 56, px + 770, py + 22).Q(px + 600, py + 36, px + 420, py + 24);
+  snow.Q(px + 470, py - 44, px + 580, py - 18)
+      .Q(px + 700, py - 40, px + 800, py - 16)
+      .Q(px + 900, py - 30, px + pw - 70, py + 16);
+  snow.Q(px + 880, py + 30, px + 840, py + 22)
+      .Q(px + 800, py + 56, px + 770, py + 22)
+      .Q(px + 600, py + 36, px + 420, py + 24);
   snow.Q(px + 380, py + 64, px + 350, py + 26).Q(px + 200, py + 36, px + 60, py + 16).Z();
   s.Path(snow, Fill(Hex(0x9ccbef), 0.5) + Transform(0, 6));
   std::string sg = s.Linear(0, py - 40, 0, py + 50, {{0, kWhite}, {1, Hex(0xe2f1fc)}});

@@ -13,8 +13,23 @@ SpriteSvg ButtonSprite(Rgb base, ButtonLook look) {
 }
 
 SpriteSvg RoundButtonSprite(bool pressed) {
+  // A glossy blue orb with a darker base ring; pressed sinks it and dims the gloss.
   Svg s(170, 170);
-  GlossyButton(s, 8, 6, 154, 154, 70, Hex(0x3a9cf5), pressed ? ButtonLook::Pressed : ButtonLook::Normal);
+  const Rgb base = Hex(0x3a9cf5);
+  const double cx = 85, cy = pressed ? 84 : 80, r = 72;
+  s.Circle(85, 94, 76, Fill(Hex(0x0d2347), pressed ? 0.2 : 0.3));
+  s.Circle(85, 88, 74, Fill(Darken(base, 0.35)));
+  std::string face =
+      s.Linear(0, cy - r, 0, cy + r, {{0, Lighten(base, pressed ? 0.2 : 0.4)}, {0.55, base}, {1, Darken(base, 0.15)}});
+  s.Circle(cx, cy, r, Fill(face));
+  std::string bounce = s.Radial(cx, cy + r * 0.7, r * 0.8, {{0, Lighten(base, 0.55), 0.6}, {1, base, 0}});
+  s.Circle(cx, cy, r, Fill(bounce));
+  std::string gloss = s.Linear(0, cy - r + 6, 0, cy, {{0, kWhite, pressed ? 0.45 : 0.8}, {1, kWhite, 0.05}});
+  s.Ellipse(cx, cy - r * 0.45, r * 0.68, r * 0.42, Fill(gloss));
+  s.Circle(cx, cy, r - 2.5, NoFill() + Stroke(kWhite, 4, 0.55));
+  s.Circle(cx, cy, r, NoFill() + Stroke(Darken(base, 0.45), 3, 0.5));
+  s.Ellipse(cx - r * 0.42, cy - r * 0.42, 10, 6,
+            Fill(kWhite, 0.9) + " transform=\"rotate(-40 " + Num(cx - r * 0.42) + ' ' + Num(cy - r * 0.42) + ")\"");
   return std::move(s).Finish();
 }
 
@@ -106,11 +121,12 @@ SpriteSvg BoardPanelSprite() {
   const int w = cols * cell + (cols - 1) * gap + 2 * margin, h = rows * cell + (rows - 1) * gap + 2 * margin;
   Svg s(w, h);
   s.Rect(0, 8, w, h - 8, 70, Fill(Hex(0x0d2347), 0.18));
-  std::string glass = s.Linear(0, 0, 0, h, {{0, Hex(0xffffff), 0.42}, {1, Hex(0xcfe8ff), 0.3}});
+  std::string glass = s.Linear(0, 0, 0, h, {{0, Hex(0xd8efff), 0.42}, {1, Hex(0xa8d4f5), 0.32}});
   s.Rect(0, 0, w, h - 8, 70, Fill(glass));
   for (int y = 0; y < rows; ++y)
     for (int x = 0; x < cols; ++x)
-      s.Rect(margin + x * (cell + gap) + 6, margin + y * (cell + gap) + 6, cell - 12, cell - 12, 50, Fill(Hex(0x2d5a9a), 0.1));
+      s.Rect(margin + x * (cell + gap) + 6, margin + y * (cell + gap) + 6, cell - 12, cell - 12, 50,
+             Fill(Hex(0x2d6ab8), 0.12));
   s.Rect(3, 3, w - 6, h - 14, 67, NoFill() + Stroke(kWhite, 6, 0.8));
   s.Rect(12, 12, w - 24, h - 32, 60, NoFill() + Stroke(Hex(0x7fc0ef), 3, 0.5));
   return std::move(s).Finish();

@@ -16,7 +16,8 @@ std::string GearPath(double cx, double cy, double outer, double inner, double ho
   for (int i = 0; i < teeth; ++i) {
     double a = i * step;
     // A tooth: flat top spanning 30 % of the step, flanks down to the root circle.
-    double pts[4][2] = {{a - step * 0.28, inner}, {a - step * 0.15, outer}, {a + step * 0.15, outer}, {a + step * 0.28, inner}};
+    double pts[4][2] = {
+        {a - step * 0.28, inner}, {a - step * 0.15, outer}, {a + step * 0.15, outer}, {a + step * 0.28, inner}};
     for (int j = 0; j < 4; ++j) {
       double x = cx + pts[j][1] * std::cos(pts[j][0] * kRad), y = cy + pts[j][1] * std::sin(pts[j][0] * kRad);
       if (i == 0 && j == 0)
@@ -36,13 +37,17 @@ std::string PersonPath(double cx, double top, double scale) {
   double hy = top + r;
   p.M(cx + r, hy).A(r, r, 0, true, false, cx - r, hy).A(r, r, 0, true, false, cx + r, hy).Z();
   double by = hy + r + 6 * scale, bw = 30 * scale, bh = 36 * scale;
-  p.M(cx - bw, by + bh).C(cx - bw, by + 6 * scale, cx - bw * 0.5, by, cx, by).C(cx + bw * 0.5, by, cx + bw, by + 6 * scale, cx + bw, by + bh).Z();
+  p.M(cx - bw, by + bh)
+      .C(cx - bw, by + 6 * scale, cx - bw * 0.5, by, cx, by)
+      .C(cx + bw * 0.5, by, cx + bw, by + 6 * scale, cx + bw, by + bh)
+      .Z();
   return p.str();
 }
 
 void Notes(Svg& s, Rgb c) {
   // Stems and beam.
-  s.Path(PathData().M(52, 104).L(52, 40).L(110, 28).L(110, 92).str(), NoFill() + Stroke(Hex(0x1d3a66), 10, 0.3) + RoundJoin() + Transform(0, 5));
+  s.Path(PathData().M(52, 104).L(52, 40).L(110, 28).L(110, 92).str(),
+         NoFill() + Stroke(Hex(0x1d3a66), 10, 0.3) + RoundJoin() + Transform(0, 5));
   s.Path(PathData().M(52, 104).L(52, 40).L(110, 28).L(110, 92).str(), NoFill() + Stroke(c, 10) + RoundJoin());
   for (auto [x, y] : {std::pair{40.0, 106.0}, std::pair{98.0, 94.0}}) {
     std::string rot = " transform=\"rotate(-20 " + Num(x) + ' ' + Num(y) + ")\"";
@@ -126,7 +131,8 @@ SpriteSvg IconHammerSprite() {
   std::string ice = s.Linear(0, 28, 0, 98, {{0, Hex(0xe6f8ff)}, {0.5, Hex(0x8fd6ff)}, {1, Hex(0x3f98e8)}});
   s.Rect(30, 28, 140, 70, 22, Fill(ice) + Stroke(Hex(0x2d78c8), 3.5));
   s.Rect(40, 36, 120, 54, 16, NoFill() + Stroke(kWhite, 3, 0.6));
-  s.Path(PathData().M(44, 60).L(44, 50).Q(44, 40, 56, 40).L(120, 40).str(), NoFill() + Stroke(kWhite, 7, 0.9) + RoundJoin());
+  s.Path(PathData().M(44, 60).L(44, 50).Q(44, 40, 56, 40).L(120, 40).str(),
+         NoFill() + Stroke(kWhite, 7, 0.9) + RoundJoin());
   s.Path(PathData().M(120, 64).L(108, 84).L(130, 90).str(), NoFill() + Stroke(kWhite, 3, 0.7) + RoundJoin());
   s.Rect(84, 26, 32, 74, 8, Fill(Hex(0xb8733a)) + Stroke(Hex(0x6e3a14), 3));
   s.End();
@@ -175,7 +181,8 @@ SpriteSvg IconTrophySprite(int size) {
   s.Path(PathData().M(44, 38).C(10, 36, 14, 84, 52, 86).str(), NoFill() + Stroke(gold, 8) + RoundJoin());
   s.Path(PathData().M(116, 38).C(150, 36, 146, 84, 108, 86).str(), NoFill() + Stroke(gold, 8) + RoundJoin());
   // Cup.
-  s.Path(PathData().M(36, 22).L(124, 22).C(124, 70, 108, 96, 80, 100).C(52, 96, 36, 70, 36, 22).Z().str(), Fill(gold) + Stroke(edge, 4) + RoundJoin());
+  s.Path(PathData().M(36, 22).L(124, 22).C(124, 70, 108, 96, 80, 100).C(52, 96, 36, 70, 36, 22).Z().str(),
+         Fill(gold) + Stroke(edge, 4) + RoundJoin());
   s.Path(PathData().M(48, 30).C(48, 60, 56, 78, 66, 86).str(), NoFill() + Stroke(kWhite, 7, 0.7) + RoundJoin());
   s.Rect(70, 98, 20, 22, 4, Fill(gold) + Stroke(edge, 3));
   s.Rect(48, 118, 64, 26, 8, Fill(Hex(0x7a4fd6)) + Stroke(Hex(0x4a2a9e), 3));
@@ -237,7 +244,8 @@ SpriteSvg IconThemeSprite(int style) {
     std::string sky = s.Linear(0, 8, 0, 152, {{0, Hex(0x3b4a8c)}, {1, Hex(0x161d44)}});
     s.Circle(80, 80, 72, Fill(sky));
     std::string moon = s.Linear(0, 30, 0, 130, {{0, Hex(0xfff6c9)}, {1, Hex(0xffd66b)}});
-    s.Path(PathData().M(96, 32).A(50, 50, 0, true, false, 128, 110).A(40, 40, 0, true, true, 96, 32).Z().str(), Fill(moon));
+    s.Path(PathData().M(96, 32).A(50, 50, 0, true, false, 128, 110).A(40, 40, 0, true, true, 96, 32).Z().str(),
+           Fill(moon));
     s.Path(StarPath(44, 50, 10, 4, 4, 0), Fill(kWhite));
     s.Path(StarPath(118, 44, 6, 2.5, 4, 0), Fill(kWhite, 0.8));
   } else if (style == 1) {
@@ -250,7 +258,16 @@ SpriteSvg IconThemeSprite(int style) {
     }
     std::string sun = s.Radial(72, 70, 34, {{0, Hex(0xfff6b0)}, {1, Hex(0xffc531)}});
     s.Circle(80, 78, 28, Fill(sun) + Stroke(Hex(0xffa31a), 3));
-    s.Path(PathData().M(40, 124).Q(44, 104, 64, 110).Q(74, 96, 90, 106).Q(108, 102, 110, 120).Q(120, 122, 118, 130).L(44, 130).Q(34, 130, 40, 124).Z().str(),
+    s.Path(PathData()
+               .M(40, 124)
+               .Q(44, 104, 64, 110)
+               .Q(74, 96, 90, 106)
+               .Q(108, 102, 110, 120)
+               .Q(120, 122, 118, 130)
+               .L(44, 130)
+               .Q(34, 130, 40, 124)
+               .Z()
+               .str(),
            Fill(kWhite));
   } else {
     std::string sky = s.Linear(0, 8, 0, 152, {{0, kWhite}, {1, Hex(0xd6ecfb)}});

@@ -19,8 +19,10 @@ void GlossyButton(Svg& s, double x, double y, double w, double h, double r, Rgb 
   const bool pressed = look == ButtonLook::Pressed;
   const double sink = pressed ? lip * 0.7 : 0;
   const double faceH = h - lip;
-  if (!pressed) SoftShadow(s, x + 4, y + lip + 10, w - 8, faceH, r, Darken(base, 0.6), 0.35, 8);
-  else SoftShadow(s, x + 6, y + lip + 4, w - 12, faceH, r, Darken(base, 0.6), 0.3, 5);
+  if (!pressed)
+    SoftShadow(s, x + 4, y + lip + 10, w - 8, faceH, r, Darken(base, 0.6), 0.35, 8);
+  else
+    SoftShadow(s, x + 6, y + lip + 4, w - 12, faceH, r, Darken(base, 0.6), 0.3, 5);
   // Lip (the button's side), then the face on top of it.
   Rgb lipColor = Darken(base, 0.32);
   s.Rect(x, y + lip, w, faceH, r, Fill(lipColor));
@@ -38,7 +40,8 @@ void GlossyButton(Svg& s, double x, double y, double w, double h, double r, Rgb 
   std::string gloss = s.Linear(0, fy + 6, 0, fy + 6 + gh, {{0, kWhite, pressed ? 0.45 : 0.75}, {1, kWhite, 0.06}});
   s.Rect(x + r * 0.45, fy + 7, w - r * 0.9, gh, gh / 2, Fill(gloss));
   // Rims: a crisp light edge and a thin dark outline.
-  s.Rect(x + 2.5, fy + 2.5, w - 5, faceH - 5, r - 2.5, NoFill() + Stroke(kWhite, 4, look == ButtonLook::Disabled ? 0.35 : 0.55));
+  s.Rect(x + 2.5, fy + 2.5, w - 5, faceH - 5, r - 2.5,
+         NoFill() + Stroke(kWhite, 4, look == ButtonLook::Disabled ? 0.35 : 0.55));
   s.Rect(x, y, w, h - (pressed ? lip - sink : 0), r, NoFill() + Stroke(Darken(base, 0.45), 3, 0.5));
   // Specular dots on the left of the gloss.
   s.Ellipse(x + r * 0.8, fy + faceH * 0.28, r * 0.16, r * 0.1, Fill(kWhite, pressed ? 0.5 : 0.9));
@@ -55,7 +58,11 @@ void FrostPanel(Svg& s, double x, double y, double w, double h, double r, bool s
   s.Rect(x + in, y + in, w - 2 * in, h - 2 * in, std::max(8.0, r - in), NoFill() + Stroke(Hex(0x7fc0ef), 3, 0.7));
   s.Rect(x + 3, y + 3, w - 6, h - 6, r - 3, NoFill() + Stroke(kWhite, 5, 0.75));
   // Sheen on the rim's upper left.
-  s.Path(PathData().M(x + 8, y + r + 40).L(x + 8, y + r).A(r - 8, r - 8, 0, false, true, x + r, y + 8).L(x + w * 0.4, y + 8),
+  s.Path(PathData()
+             .M(x + 8, y + r + 40)
+             .L(x + 8, y + r)
+             .A(r - 8, r - 8, 0, false, true, x + r, y + 8)
+             .L(x + w * 0.4, y + 8),
          NoFill() + Stroke(kWhite, 6, 0.7) + RoundJoin());
   if (!snowCap) return;
   // Snow resting on the top edge, with soft drips over the rim.

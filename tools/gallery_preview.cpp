@@ -46,7 +46,8 @@ SDL_Surface* Raster(const std::string& atlas, const std::string& name, int w, in
 SDL_Surface* RasterScaled(const std::string& atlas, const std::string& name, double scale) {
   auto sprite = art::BuildSprite(atlas, name);
   if (!sprite) return nullptr;
-  return Raster(atlas, name, static_cast<int>(sprite->width * scale + 0.5), static_cast<int>(sprite->height * scale + 0.5));
+  return Raster(atlas, name, static_cast<int>(sprite->width * scale + 0.5),
+                static_cast<int>(sprite->height * scale + 0.5));
 }
 
 void Label(SDL_Surface* dst, const std::string& text, int x, int y, SDL_Color c = {255, 255, 255, 255}) {
@@ -144,7 +145,8 @@ void HeadSheets(const std::string& dir) {
     Sheet(tiles, 1300, 0xfff2f6fb, dir + "/heads_" + std::to_string(page + 1) + ".png");
     FreeTiles(tiles);
   }
-  for (int v = 600; v < 660; ++v) tiles.push_back({Raster("atlas_head", "head (" + std::to_string(v) + ")", 96, 96), ""});
+  for (int v = 600; v < 660; ++v)
+    tiles.push_back({Raster("atlas_head", "head (" + std::to_string(v) + ")", 96, 96), ""});
   Sheet(tiles, 1300, 0xff2b3550, dir + "/heads_3.png");
   FreeTiles(tiles);
 }
@@ -162,6 +164,14 @@ void UiSheets(const std::string& dir) {
       tiles.push_back({surf, n});
   }
   Sheet(tiles, 1500, 0xff55678a, dir + "/ui.png");
+  // Small pieces again at full size, to judge their detail.
+  std::vector<Tile> small;
+  for (const std::string& n : art::SpriteNames("atlas_ui")) {
+    auto s = art::BuildSprite("atlas_ui", n);
+    if (s && s->width <= 300 && s->height <= 300) small.push_back({Raster("atlas_ui", n, 0, 0), n});
+  }
+  Sheet(small, 1500, 0xff55678a, dir + "/ui_small_full.png");
+  FreeTiles(small);
   Sheet(big, 2300, 0xff55678a, dir + "/ui_big.png");
   FreeTiles(tiles);
   FreeTiles(big);
@@ -201,30 +211,37 @@ void MockGame(const std::string& dir, const std::string& theme, SDL_Color tint) 
     SDL_BlitSurface(fill, &src, screen, &r);
   }
   BlitCentered(keep(ui("progress_flag")), screen, 360 - 250 + 300, 130);
-  // Player slots: two rows of five.
+  // Player slots: one row of ten.
   for (int i = 0; i < 10; ++i) {
-    int cx = 90 + (i % 5) * 135, cy = 250 + (i / 5) * 125;
-    SDL_Surface* head = keep(Raster("atlas_head", i == 0 ? "head (3)" : "head (" + std::to_string(66 * i + 7) + ")", 84, 84));
+    int cx = 40 + i * 71, cy = 232;
+    SDL_Surface* head =
+        keep(Raster("atlas_head", i == 0 ? "head (3)" : "head (" + std::to_string(66 * i + 7) + ")", 56, 56));
     BlitCentered(head, screen, cx, cy);
-    BlitCentered(keep(ui("slot_frame")), screen, cx, cy);
-    if (i == 4 || i == 7) BlitCentered(keep(ui("lost_marker")), screen, cx, cy);
+    BlitCentered(keep(Raster("atlas_ui", "slot_frame", 64, 64)), screen, cx, cy);
+    if (i == 4 || i == 7) BlitCentered(keep(Raster("atlas_ui", "lost_marker", 64, 64)), screen, cx, cy);
   }
-  // Board.
-  BlitCentered(keep(ui("board_panel")), screen, 360, 820);
+  // Board: the panel is drawn for 5 x 9 cells, so one scale places panel and cells together.
+  const double bk = 880.0 / 2390.0;
+  SDL_Surface* panel = keep(Raster("atlas_ui", "board_panel", 0, 880));
+  int bx = 360 - (panel ? panel->w / 2 : 250), by = 290;
+  Blit(panel, screen, bx, by);
   const char* colours[] = {"pink", "yellow", "green", "blue", "purple", "black", "rainbow"};
   unsigned seed = 7;
-  for (int y = 0; y < 7; ++y)
+  int cellPx = static_cast<int>(250 * bk + 0.5);
+  for (int y = 0; y < 9; ++y)
     for (int x = 0; x < 5; ++x) {
       seed = seed * 1103515245u + 12345u;
-      const char* c = colours[(seed >> 16) % (y == 0 ? 7 : 5)];
-      SDL_Surface* cell = keep(Raster("atlas_cell", c, 112, 112));
-      Blit(cell, screen, 360 - 5 * 116 / 2 + x * 116, 1200 - 80 - (y + 1) * 116);
+      const char* c = colours[(seed >> 16) % (y == 8 ? 7 : 5)];
+      if (y < 2 && x > 2) continue;  // a few cleared slots
+      SDL_Surface* cell = keep(Raster("atlas_cell", c, cellPx, cellPx));
+      Blit(cell, screen, bx + static_cast<int>((30 + x * 260) * bk), by + static_cast<int>((30 + y * 260) * bk));
     }
   // Props.
   const char* props[] = {"icon_rainbow", "icon_hammer", "icon_shuffle"};
   for (int i = 0; i < 3; ++i) {
-    BlitCentered(keep(ui(i == 2 ? "btn_prop_disabled" : "btn_prop")), screen, 200 + i * 160, 1200);
-    BlitCentered(keep(ui(props[i])), screen, 200 + i * 160, 1196);
+    BlitCentered(keep(RasterScaled("atlas_ui", i == 2 ? "btn_prop_disabled" : "btn_prop", 0.4)), screen, 220 + i * 140,
+                 1222);
+    BlitCentered(keep(RasterScaled("atlas_ui", props[i], 0.4)), screen, 220 + i * 140, 1218);
   }
   BlitCentered(keep(ui("banner_combo")), screen, 360, 560);
   Text(screen, g_cjk, "6连锁！", 360, 555, {255, 255, 255, 255});
@@ -302,7 +319,8 @@ int main(int argc, char** argv) {
   }
   if (TTF_Init() == 0) {
     g_font = OpenFirst({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}, 14);
-    g_cjk = OpenFirst({"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc"}, 40);
+    g_cjk = OpenFirst(
+        {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc"}, 40);
   }
   // Build time of every SVG string, the cost paid lazily at run time.
   auto t0 = std::chrono::steady_clock::now();

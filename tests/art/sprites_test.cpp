@@ -46,7 +46,8 @@ TEST(Sprites, EveryListedSpriteBuildsDeterministicallyAsRasterisableSvg) {
       }
       // Every gradient declares user-space units explicitly (the default would be the bounding box).
       size_t gradients = 0, userSpace = 0;
-      for (size_t at = svg.find("Gradient id="); at != std::string::npos; at = svg.find("Gradient id=", at + 1)) ++gradients;
+      for (size_t at = svg.find("Gradient id="); at != std::string::npos; at = svg.find("Gradient id=", at + 1))
+        ++gradients;
       for (size_t at = svg.find("gradientUnits=\"userSpaceOnUse\""); at != std::string::npos;
            at = svg.find("gradientUnits=\"userSpaceOnUse\"", at + 1))
         ++userSpace;
@@ -92,21 +93,24 @@ TEST(Sprites, UnknownNamesGiveNothing) {
     const char* atlas;
     const char* sprite;
   };
-  for (const Case& c : {Case{"atlas_cell", "orange"}, Case{"atlas_cell", ""}, Case{"atlas_cell", "Pink"},
-                        Case{"atlas_head", "head (0)"}, Case{"atlas_head", "head (13)"}, Case{"atlas_head", "head (65)"},
-                        Case{"atlas_head", "head (660)"}, Case{"atlas_head", "head (066)"}, Case{"atlas_head", "head (7"},
-                        Case{"atlas_head", "head (7x)"}, Case{"atlas_head", "head 7"}, Case{"atlas_ui", "btn_purple"},
-                        Case{"atlas_fx", "shard_orange"}, Case{"atlas_fx", "shard_"}, Case{"atlas_nope", "pink"}}) {
+  for (const Case& c :
+       {Case{"atlas_cell", "orange"}, Case{"atlas_cell", ""}, Case{"atlas_cell", "Pink"},
+        Case{"atlas_head", "head (0)"}, Case{"atlas_head", "head (13)"}, Case{"atlas_head", "head (65)"},
+        Case{"atlas_head", "head (660)"}, Case{"atlas_head", "head (066)"}, Case{"atlas_head", "head (7"},
+        Case{"atlas_head", "head (7x)"}, Case{"atlas_head", "head 7"}, Case{"atlas_ui", "btn_purple"},
+        Case{"atlas_fx", "shard_orange"}, Case{"atlas_fx", "shard_"}, Case{"atlas_nope", "pink"}}) {
     EXPECT_FALSE(art::BuildSprite(c.atlas, c.sprite).has_value()) << c.atlas << "/" << c.sprite;
   }
 }
 
 TEST(Sprites, InterfaceAndEffectAtlasesOfferWhatTheScreensNeed) {
   const auto ui = art::SpriteNames("atlas_ui");
-  for (const char* n : {"btn_green", "btn_green_pressed", "btn_disabled", "panel", "dialog", "icon_rainbow", "icon_hammer",
-                        "icon_shuffle", "progress_track", "progress_fill", "progress_flag", "slot_frame", "lost_marker",
-                        "banner_combo", "banner_perfect", "banner_complete", "banner_target", "matchmaking", "bg_main",
-                        "bg_game", "deco_day", "deco_night", "icon_close", "icon_settings", "logo", "snowflake"}) {
+  for (const char* n :
+       {"btn_green",   "btn_green_pressed", "btn_disabled",   "panel",           "dialog",        "icon_rainbow",
+        "icon_hammer", "icon_shuffle",      "progress_track", "progress_fill",   "progress_flag", "slot_frame",
+        "lost_marker", "banner_combo",      "banner_perfect", "banner_complete", "banner_target", "matchmaking",
+        "bg_main",     "bg_game",           "deco_day",       "deco_night",      "icon_close",    "icon_settings",
+        "logo",        "snowflake"}) {
     EXPECT_NE(std::find(ui.begin(), ui.end(), n), ui.end()) << n;
   }
   const auto fx = art::SpriteNames("atlas_fx");
