@@ -21,6 +21,10 @@ int SizeOf(const TextRun& run) {
   return static_cast<int>(std::lround(run.sizePx));
 }
 
+bool BoldOf(const TextCmd& cmd, const TextRun& run) {
+  return cmd.bold || run.bold;
+}
+
 int OutlineOf(const TextCmd& cmd) {
   if (cmd.outline.a == 0 || !(cmd.outlinePx > 0)) return 0;
   return std::max(1, static_cast<int>(std::lround(cmd.outlinePx)));
@@ -33,7 +37,7 @@ std::string KeyOf(const TextCmd& cmd) {
   fmt::format_to(std::back_inserter(key), "{}|{}|{}|{}|{}|{}|{}|{}", cmd.box.w, cmd.box.h, static_cast<int>(cmd.halign),
                  static_cast<int>(cmd.valign), cmd.wrap, cmd.bold, cmd.lineSpacing, OutlineOf(cmd));
   for (const TextRun& run : cmd.runs) {
-    fmt::format_to(std::back_inserter(key), "|{}:{}:", SizeOf(run), run.text.size());
+    fmt::format_to(std::back_inserter(key), "|{}:{}:{}:", SizeOf(run), BoldOf(cmd, run), run.text.size());
     key += run.text;
   }
   return key;
@@ -77,7 +81,7 @@ TextPainter::Layout TextPainter::LayOut(const TextCmd& cmd) {
   for (size_t r = 0; r < cmd.runs.size(); ++r) {
     const TextRun& run = cmd.runs[r];
     if (run.text.empty() || SizeOf(run) < 1) continue;
-    TTF_Font* font = fonts_.Get(SizeOf(run), cmd.bold, 0);
+    TTF_Font* font = fonts_.Get(SizeOf(run), BoldOf(cmd, run), 0);
     if (!font) continue;
     runFonts[r] = font;
     for (const CodePoint& cp : DecodeUtf8(run.text)) {
@@ -168,7 +172,8 @@ TextPainter::Block TextPainter::Rasterise(const TextCmd& cmd, const Layout& layo
   for (const Segment& seg : layout.segments) {
     if (IsBlank(seg.text)) continue;
     const int size = SizeOf(cmd.runs[seg.run]);
-    TTF_Font* font = fonts_.Get(size, cmd.bold, 0);
+    const bool bold = BoldOf(cmd, cmd.runs[seg.run]);
+    TTF_Font* font = fonts_.Get(size, bold, 0);
     if (!font) continue;
     Piece piece;
     piece.run = seg.run;
@@ -179,7 +184,7 @@ TextPainter::Block TextPainter::Rasterise(const TextCmd& cmd, const Layout& layo
     *bytes += size_t(piece.fillAt.w) * size_t(piece.fillAt.h) * 4;
     if (outline > 0) {
       // The outlined face draws the same glyphs grown by `outline` on every side.
-      if (TTF_Font* stroked = fonts_.Get(size, cmd.bold, outline)) {
+      if (TTF_Font* stroked = fonts_.Get(size, bold, outline)) {
         piece.outline = MakeTexture(renderer_, stroked, seg.text, &piece.outlineAt);
         piece.outlineAt.x = piece.fillAt.x - outline;
         piece.outlineAt.y = piece.fillAt.y - outline;

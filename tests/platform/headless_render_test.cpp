@@ -212,6 +212,23 @@ TEST_F(HeadlessRenderTest, TextIsColouredAndAlignedInItsBox) {
   EXPECT_LE(left.y1, 260);
 }
 
+TEST_F(HeadlessRenderTest, ABoldRunHasHeavierStrokesThanItsNeighbour) {
+  const Color8 white{255, 255, 255, 255};
+  DrawCmd text = Text("", 0, white, {0, 0, 200, 100});
+  text.text.runs = {TextRun{"冰", 60, white, false}, TextRun{"冰", 60, Color8{255, 255, 0, 255}, true}};
+  DrawList list;
+  list.clear = kClear;
+  list.cmds.push_back(text);
+  auto shot = Shoot(list);
+  ASSERT_TRUE(shot->ok());
+  const Ink regular = FindInk(*shot, white, 60);
+  const Ink bold = FindInk(*shot, {255, 255, 0}, 60);
+  ASSERT_GT(regular.count, 50);
+  EXPECT_GT(bold.count, regular.count * 5 / 4);
+  EXPECT_GT(bold.x0, regular.x1 - 5);  // side by side on one line
+  EXPECT_NEAR(bold.y1, regular.y1, 3);
+}
+
 TEST_F(HeadlessRenderTest, OutlineAndShadowSurroundTheGlyphs) {
   const Color8 grey{128, 128, 128, 255};
   DrawCmd text = Text("冰", 60, Color8{255, 255, 255, 255}, {0, 0, 200, 100});
