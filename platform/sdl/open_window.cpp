@@ -1,7 +1,6 @@
 // OpenWindow: the desktop window with an accelerated renderer and the mixer, or the headless surface.
 #include <SDL.h>
 
-#include <cstdlib>
 
 #include "platform/backend.h"
 #include "platform/recording_audio.h"
@@ -22,8 +21,8 @@ constexpr int kHeadlessHeight = 1280;
 void SetHintsBeforeInit(const WindowOptions& options) {
   // Defaults only: a user's environment variables still win.
   SDL_SetHintWithPriority(SDL_HINT_APP_NAME, options.title.c_str(), SDL_HINT_DEFAULT);
-  setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
-  setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
+  SDL_setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
+  SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
   SDL_SetHintWithPriority(SDL_HINT_RENDER_SCALE_QUALITY, "linear", SDL_HINT_DEFAULT);
   // A puzzle game has no reason to switch off the desktop compositor.
   SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0", SDL_HINT_DEFAULT);
