@@ -79,6 +79,12 @@ std::string Css(Rgb c) {
   return std::string(buf, 7);
 }
 
+std::string Fixed(double v, int decimals) {
+  std::string s;
+  AppendFixed(s, v, decimals);
+  return s;
+}
+
 std::string Num(double v) {
   std::string s;
   AppendNum(s, v);

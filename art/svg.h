@@ -44,6 +44,8 @@ std::string RoundJoin();
 
 // Number formatting shared by all builders: one decimal place is far below a pixel at any size.
 std::string Num(double v);
+// The same with more decimals, for ratios such as scale factors.
+std::string Fixed(double v, int decimals);
 
 struct Stop {
   double at;

@@ -12,9 +12,12 @@ namespace art {
 namespace {
 constexpr double kRad = std::numbers::pi / 180;
 
-// Light rays fanning out from (cx, cy): alternating soft wedges.
-void Rays(Svg& s, double cx, double cy, double r, int count, Rgb c, double alpha) {
-  std::string g = s.Radial(cx, cy, r, {{0, c, alpha}, {0.6, c, alpha * 0.5}, {1, c, 0}});
+// Light rays fanning out from (cx, cy): alternating soft wedges. They fade out on an ellipse of
+// radii (r, ry), so they vanish before the sprite's edge instead of being cut by it.
+void Rays(Svg& s, double cx, double cy, double r, double ry, int count, Rgb c, double alpha) {
+  std::string squash = "translate(" + Num(cx) + ' ' + Num(cy) + ") scale(1 " + Fixed(ry / r, 4) + ") translate(" +
+                       Num(-cx) + ' ' + Num(-cy) + ')';
+  std::string g = s.Radial(cx, cy, r, {{0, c, alpha}, {0.5, c, alpha * 0.5}, {1, c, 0}}, squash);
   PathData p;
   for (int i = 0; i < count; ++i) {
     double a0 = (i * 360.0 / count) * kRad, a1 = a0 + (180.0 / count) * kRad;
@@ -78,7 +81,7 @@ void Twinkles(Svg& s, uint64_t seed, double x, double y, double w, double h, int
 
 SpriteSvg BannerComboSprite() {
   Svg s(760, 300);
-  Rays(s, 380, 150, 300, 16, Hex(0xfff0a0), 0.55);
+  Rays(s, 380, 150, 370, 146, 16, Hex(0xfff0a0), 0.55);
   Ribbon(s, 130, 96, 500, 120, Hex(0xff5fa2));
   Twinkles(s, 0xc0b0, 40, 20, 680, 260, 7, kWhite);
   return std::move(s).Finish();
@@ -86,7 +89,7 @@ SpriteSvg BannerComboSprite() {
 
 SpriteSvg BannerPerfectSprite() {
   Svg s(1100, 460);
-  Rays(s, 550, 220, 520, 20, Hex(0xfff3b0), 0.6);
+  Rays(s, 550, 220, 540, 218, 20, Hex(0xfff3b0), 0.6);
   Ribbon(s, 190, 230, 720, 150, Hex(0xff9f2e));
   GoldStar(s, 550, 130, 96);
   GoldStar(s, 380, 170, 64);
@@ -97,7 +100,7 @@ SpriteSvg BannerPerfectSprite() {
 
 SpriteSvg BannerCompleteSprite() {
   Svg s(1100, 460);
-  Rays(s, 550, 200, 520, 20, Hex(0xd9ffe6), 0.6);
+  Rays(s, 550, 200, 540, 198, 20, Hex(0xd9ffe6), 0.6);
   Ribbon(s, 190, 230, 720, 150, Hex(0x2fc46e));
   // Check medal above the ribbon.
   s.Circle(550, 140, 100, Fill(Hex(0x0d2347), 0.25) + Transform(0, 8));
@@ -172,7 +175,7 @@ SpriteSvg MatchmakingSprite() {
 SpriteSvg LogoSprite() {
   // Title art: a glossy ice plate for the title text, ringed by tumbling blocks and snow.
   Svg s(1200, 760);
-  Rays(s, 600, 380, 620, 18, Hex(0xffffff), 0.5);
+  Rays(s, 600, 380, 590, 376, 18, Hex(0xffffff), 0.5);
   struct Block {
     const char* tone;
     double x, y, size, rot;

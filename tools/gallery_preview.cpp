@@ -164,6 +164,14 @@ void UiSheets(const std::string& dir) {
       tiles.push_back({surf, n});
   }
   Sheet(tiles, 1500, 0xff55678a, dir + "/ui.png");
+  // Banners and title art over a dark and a light ground, where hard edges would show.
+  for (Uint32 bg : {0xff1d2233u, 0xffeaf4fcu}) {
+    std::vector<Tile> banners;
+    for (const char* n : {"banner_combo", "banner_perfect", "banner_complete", "banner_target", "ribbon", "logo"})
+      banners.push_back({RasterScaled("atlas_ui", n, 0.6), n});
+    Sheet(banners, 1500, bg, dir + (bg == 0xff1d2233u ? "/banners_dark.png" : "/banners_light.png"));
+    FreeTiles(banners);
+  }
   // Small pieces again at full size, to judge their detail.
   std::vector<Tile> small;
   for (const std::string& n : art::SpriteNames("atlas_ui")) {
