@@ -116,6 +116,7 @@ int RunWindowed(engine::World& world, platform::Window& window) {
     last = now;
     world.SetScreenSize(renderer.Width(), renderer.Height());
     world.Step(dt);
+    window.audio().Advance(dt * world.time().timeScale);
     if (background) continue;  // a phone app in the background must not render
     list.cmds.clear();
     engine::BuildDrawList(world, list);

@@ -75,6 +75,8 @@ Driver::Driver(World& world, Resources& resources, platform::Window* window)
 
 void Driver::StepFrame(float dt) {
   world_.Step(dt);
+  // The headless sound device has no clock of its own: it hears exactly the frames we step.
+  if (auto* audio = world_.audio()) audio->Advance(dt * world_.time().timeScale);
 }
 
 json Driver::Execute(std::string_view line) {
