@@ -10,6 +10,8 @@ namespace engine {
 
 namespace {
 
+constexpr int kNumberOverflow = 406;
+
 template <class Json>
 class TreeBuilder : public nlohmann::json_sax<Json> {
  public:
@@ -40,16 +42,20 @@ class TreeBuilder : public nlohmann::json_sax<Json> {
     return true;
   }
 
-  bool parse_error(std::size_t position, const std::string&, const nlohmann::json::exception& ex) override {
+  bool parse_error(std::size_t position, const std::string& lastToken, const nlohmann::json::exception& ex) override {
     failed_ = true;
-    errorByte_ = position;
+    // The library's position counts the offending byte itself, from 1. A number too large for a double
+    // is only found once read whole, so that error points back at the number's first digit.
+    errorOffset_ = position > 0 ? position - 1 : 0;
+    if (ex.id == kNumberOverflow && errorOffset_ + 1 >= lastToken.size())
+      errorOffset_ = errorOffset_ + 1 - lastToken.size();
     errorMessage_ = ex.what();
     return false;
   }
 
   bool tooDeep() const { return tooDeep_; }
   bool failed() const { return failed_; }
-  std::size_t errorByte() const { return errorByte_; }
+  std::size_t errorOffset() const { return errorOffset_; }
   const std::string& errorMessage() const { return errorMessage_; }
 
  private:
@@ -90,7 +96,7 @@ class TreeBuilder : public nlohmann::json_sax<Json> {
   Json* member_ = nullptr;
   bool tooDeep_ = false;
   bool failed_ = false;
-  std::size_t errorByte_ = 0;
+  std::size_t errorOffset_ = 0;
   std::string errorMessage_;
 };
 
@@ -102,8 +108,10 @@ std::size_t TooDeepOffset(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
     } else if (c == '"') {
       inString = true;
     } else if (c == '[' || c == '{') {
@@ -135,8 +143,8 @@ void Report(std::string* error, std::string_view text, std::string_view source, 
             std::string_view message) {
   if (!error) return;
   TextPosition p = PositionOf(text, offset);
-  *error = std::string(source) + ":" + std::to_string(p.line) + ":" + std::to_string(p.column) + ": " +
-           std::string(message);
+  *error =
+      std::string(source) + ":" + std::to_string(p.line) + ":" + std::to_string(p.column) + ": " + std::string(message);
 }
 
 template <class Json>
@@ -149,9 +157,7 @@ std::optional<Json> Parse(std::string_view text, std::string_view source, std::s
       Report(error, text, source, TooDeepOffset(text),
              "nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     } else {
-      // The library's position counts the offending byte itself, from 1.
-      std::size_t byte = builder.errorByte();
-      Report(error, text, source, byte > 0 ? byte - 1 : 0,
+      Report(error, text, source, builder.errorOffset(),
              builder.failed() ? PlainMessage(builder.errorMessage()) : "unreadable JSON");
     }
   } catch (const std::exception& e) {

@@ -1,9 +1,8 @@
 // JSON parsing over nlohmann/json that never throws and reports errors as "<source>:<line>:<column>: <message>".
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <cstddef>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -32,17 +32,27 @@ void Write(std::string line) {
 
 }  // namespace
 
-void Log::SetEnabled(bool on) { State().enabled = on; }
-bool Log::Enabled() { return State().enabled; }
-void Log::SetEcho(bool on) { State().echo = on; }
-bool Log::Echo() { return State().echo; }
+void Log::SetEnabled(bool on) {
+  State().enabled = on;
+}
+bool Log::Enabled() {
+  return State().enabled;
+}
+void Log::SetEcho(bool on) {
+  State().echo = on;
+}
+bool Log::Echo() {
+  return State().echo;
+}
 
 void Log::Info(std::string_view line) {
   if (!Enabled()) return;
   Write(std::string(line));
 }
 
-void Log::Error(std::string_view line) { Write("error: " + std::string(line)); }
+void Log::Error(std::string_view line) {
+  Write("error: " + std::string(line));
+}
 
 std::vector<std::string> Log::TakeRecorded() {
   auto& rec = State().recorded;

@@ -30,7 +30,9 @@ Generator& Gen() {
   return g;
 }
 
-uint32_t Next32() { return static_cast<uint32_t>(Gen().engine() >> 32); }
+uint32_t Next32() {
+  return static_cast<uint32_t>(Gen().engine() >> 32);
+}
 
 // Uniform in [0, span) for 0 < span < 2^32 (Lemire, "Fast Random Integer Generation in an Interval").
 uint32_t Below(uint32_t span) {
@@ -133,7 +135,9 @@ void Random::SeedFromSystem() {
   Log::Infof("random seed {} (replay with --seed {})", seed, seed);
 }
 
-uint64_t Random::CurrentSeed() { return Gen().seed; }
+uint64_t Random::CurrentSeed() {
+  return Gen().seed;
+}
 
 bool Random::CryptoBytes(std::span<std::byte> out) {
   if (out.empty()) return true;
