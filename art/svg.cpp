@@ -179,14 +179,42 @@ Svg::Svg(int width, int height) : width_(width), height_(height) {
   body_.reserve(4096);
 }
 
+namespace {
+
+// Appends ` name="value"` without building temporaries: sprites are built lazily while a screen opens.
+void Attr(std::string& out, std::string_view name, double v) {
+  out += ' ';
+  out.append(name);
+  out += "=\"";
+  AppendNum(out, v);
+  out += '"';
+}
+
+void Stops(std::string& out, std::initializer_list<Stop> stops) {
+  for (const Stop& st : stops) {
+    out += "<stop offset=\"";
+    AppendFixed(out, st.at < 0 ? 0.0 : (st.at > 1 ? 1.0 : st.at), 3);
+    out += "\" stop-color=\"";
+    out += Css(st.color);
+    out += "\" stop-opacity=\"";
+    AppendFixed(out, st.alpha < 0 ? 0.0 : (st.alpha > 1 ? 1.0 : st.alpha), 3);
+    out += "\"/>";
+  }
+}
+
+}  // namespace
+
 std::string Svg::Linear(double x1, double y1, double x2, double y2, std::initializer_list<Stop> stops) {
   std::string id = "g" + std::to_string(nextId_++);
-  defs_ += "<linearGradient id=\"" + id + "\" gradientUnits=\"userSpaceOnUse\" x1=\"" + Num(x1) + "\" y1=\"" + Num(y1) +
-           "\" x2=\"" + Num(x2) + "\" y2=\"" + Num(y2) + "\">";
-  for (const Stop& s : stops) {
-    defs_ += "<stop offset=\"" + Alpha(s.at) + "\" stop-color=\"" + Css(s.color) + "\" stop-opacity=\"" +
-             Alpha(s.alpha) + "\"/>";
-  }
+  defs_ += "<linearGradient id=\"";
+  defs_ += id;
+  defs_ += "\" gradientUnits=\"userSpaceOnUse\"";
+  Attr(defs_, "x1", x1);
+  Attr(defs_, "y1", y1);
+  Attr(defs_, "x2", x2);
+  Attr(defs_, "y2", y2);
+  defs_ += '>';
+  Stops(defs_, stops);
   defs_ += "</linearGradient>";
   return "url(#" + id + ")";
 }
@@ -194,39 +222,54 @@ std::string Svg::Linear(double x1, double y1, double x2, double y2, std::initial
 std::string Svg::Radial(double cx, double cy, double r, std::initializer_list<Stop> stops,
                         std::string_view gradientTransform) {
   std::string id = "g" + std::to_string(nextId_++);
-  defs_ += "<radialGradient id=\"" + id + "\" gradientUnits=\"userSpaceOnUse\" cx=\"" + Num(cx) + "\" cy=\"" + Num(cy) +
-           "\" r=\"" + Num(r) + "\"";
+  defs_ += "<radialGradient id=\"";
+  defs_ += id;
+  defs_ += "\" gradientUnits=\"userSpaceOnUse\"";
+  Attr(defs_, "cx", cx);
+  Attr(defs_, "cy", cy);
+  Attr(defs_, "r", r);
   if (!gradientTransform.empty()) {
     defs_ += " gradientTransform=\"";
     defs_.append(gradientTransform);
     defs_ += '"';
   }
   defs_ += '>';
-  for (const Stop& s : stops) {
-    defs_ += "<stop offset=\"" + Alpha(s.at) + "\" stop-color=\"" + Css(s.color) + "\" stop-opacity=\"" +
-             Alpha(s.alpha) + "\"/>";
-  }
+  Stops(defs_, stops);
   defs_ += "</radialGradient>";
   return "url(#" + id + ")";
 }
 
 Svg& Svg::Rect(double x, double y, double w, double h, double rx, std::string_view attrs) {
-  body_ += "<rect x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" width=\"" + Num(w) + "\" height=\"" + Num(h) + '"';
-  if (rx > 0) body_ += " rx=\"" + Num(rx) + "\" ry=\"" + Num(rx) + '"';
+  body_ += "<rect";
+  Attr(body_, "x", x);
+  Attr(body_, "y", y);
+  Attr(body_, "width", w);
+  Attr(body_, "height", h);
+  if (rx > 0) {
+    Attr(body_, "rx", rx);
+    Attr(body_, "ry", rx);
+  }
   body_.append(attrs);
   body_ += "/>";
   return *this;
 }
 
 Svg& Svg::Circle(double cx, double cy, double r, std::string_view attrs) {
-  body_ += "<circle cx=\"" + Num(cx) + "\" cy=\"" + Num(cy) + "\" r=\"" + Num(r) + '"';
+  body_ += "<circle";
+  Attr(body_, "cx", cx);
+  Attr(body_, "cy", cy);
+  Attr(body_, "r", r);
   body_.append(attrs);
   body_ += "/>";
   return *this;
 }
 
 Svg& Svg::Ellipse(double cx, double cy, double rx, double ry, std::string_view attrs) {
-  body_ += "<ellipse cx=\"" + Num(cx) + "\" cy=\"" + Num(cy) + "\" rx=\"" + Num(rx) + "\" ry=\"" + Num(ry) + '"';
+  body_ += "<ellipse";
+  Attr(body_, "cx", cx);
+  Attr(body_, "cy", cy);
+  Attr(body_, "rx", rx);
+  Attr(body_, "ry", ry);
   body_.append(attrs);
   body_ += "/>";
   return *this;
@@ -242,7 +285,11 @@ Svg& Svg::Path(std::string_view d, std::string_view attrs) {
 }
 
 Svg& Svg::Line(double x1, double y1, double x2, double y2, std::string_view attrs) {
-  body_ += "<line x1=\"" + Num(x1) + "\" y1=\"" + Num(y1) + "\" x2=\"" + Num(x2) + "\" y2=\"" + Num(y2) + '"';
+  body_ += "<line";
+  Attr(body_, "x1", x1);
+  Attr(body_, "y1", y1);
+  Attr(body_, "x2", x2);
+  Attr(body_, "y2", y2);
   body_.append(attrs);
   body_ += "/>";
   return *this;
