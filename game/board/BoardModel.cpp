@@ -36,9 +36,12 @@ int BoardModel::Place(int i, CellColor c) {
   return s.cell;
 }
 
-int BoardModel::CollectGroup(int start, CellColor c, std::vector<int16_t>* out) {
+int BoardModel::CollectGroup(int start, CellColor c, std::vector<int16_t>* out, const std::vector<int16_t>* skip) {
   if (!exists_ || start < 0 || start >= size()) return 0;
   std::fill(visited_.begin(), visited_.end(), 0);
+  if (skip)
+    for (int16_t s : *skip)
+      if (s >= 0 && s < size()) visited_[static_cast<size_t>(s)] = 1;
   const auto target = static_cast<uint8_t>(c);
   const auto rainbow = static_cast<uint8_t>(CellColor::rainbow);
   const auto dead = static_cast<uint8_t>(CellState::dead);

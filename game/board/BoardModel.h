@@ -89,8 +89,9 @@ class BoardModel {
   // ---- selection (BoardModel.cpp) ----
   // The group a tap on slot i with target colour `c` marks: connected blocks of colour c or rainbow,
   // in the depth-first order top, down, left, right. Appends the slots to `out` (may be null) and
-  // returns their number. Changes nothing.
-  int CollectGroup(int i, CellColor c, std::vector<int16_t>* out);
+  // returns their number. Slots in `skip` count as already marked: the fill neither takes them nor
+  // passes through them. Changes nothing.
+  int CollectGroup(int i, CellColor c, std::vector<int16_t>* out, const std::vector<int16_t>* skip = nullptr);
   // Does the live block in slot i have a live neighbour of colour c or rainbow?
   bool HasPartner(int i, CellColor c) const;
   // True when no live block has a partner: the board is over.

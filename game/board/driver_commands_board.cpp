@@ -1,0 +1,93 @@
+// Driver command "board": every slot of the grid with its block, and the board engine's flags.
+#include <nlohmann/json.hpp>
+
+#include "engine/driver.h"
+#include "engine/image.h"
+#include "engine/layout.h"
+#include "engine/object.h"
+#include "engine/world.h"
+#include "game/board/MapManager.h"
+#include "game/board/register.h"
+
+namespace {
+
+MapManager* FindMapManager() {
+  engine::World* w = engine::World::Current();
+  if (!w) return nullptr;
+  for (const auto& root : w->roots())
+    if (auto* m = root->GetComponentInChildren<MapManager>(true)) return m;
+  return nullptr;
+}
+
+nlohmann::json Vec(engine::Vec2 v) { return nlohmann::json::array({v.x, v.y}); }
+
+nlohmann::json Slot(const MapManager& map, int i) {
+  const BoardModel& model = map.model();
+  XY at = model.Coord(i);
+  nlohmann::json s = {{"index", i}, {"x", at.x}, {"y", at.y}};
+  if (!model.HasObject(i)) {
+    s["cell"] = nullptr;
+    return s;
+  }
+  Cell* c = map.SlotCell(i);
+  s["exists"] = c != nullptr;
+  s["state"] = std::string(ToString(model.state(i)));
+  s["color"] = std::string(ToString(model.color(i)));
+  if (c) {
+    const engine::Object& o = c->object();
+    s["id"] = c->id;
+    s["cellX"] = c->x;
+    s["cellY"] = c->y;
+    s["active"] = o.activeInHierarchy();
+    s["anchored"] = Vec(o.rect().anchoredPosition);
+    s["screen"] = Vec(engine::ScreenCenter(o));
+  }
+  return s;
+}
+
+nlohmann::json Describe(const MapManager& map) {
+  nlohmann::json j = {{"ok", true},
+                      {"board", map.HasBoard()},
+                      {"curColumn", map.curColumn},
+                      {"curRow", map.curRow},
+                      {"curLevel", map.curLevel},
+                      {"line", map.line},
+                      {"colorCount", map.colorCount},
+                      {"mask", map.MaskActive()},
+                      {"isDrill", map.isDrill},
+                      {"isSettlement", map.isSettlement},
+                      {"removing", map.removing()},
+                      {"atRest", map.AtRest()},
+                      {"markedId", map.markedId},
+                      {"motion",
+                       {{"fall", map.dic_fall.size()},
+                        {"fallArrived", map.dic_fallFlag},
+                        {"moveLeft", map.dic_moveLeft.size()},
+                        {"startLeft", map.startLeft},
+                        {"moveToCenter", map.moveToCenter},
+                        {"moveFromCenter", map.moveFromCenter},
+                        {"inMotion", map.InMotion() || map.moveToCenter || map.moveFromCenter}}},
+                      {"pendingProps", map.pendingProps().size()}};
+  nlohmann::json slots = nlohmann::json::array();
+  for (int i = 0; i < map.SlotCount(); ++i) slots.push_back(Slot(map, i));
+  j["slots"] = std::move(slots);
+  if (map.HasBoard()) {
+    j["live"] = map.model().LiveCount();
+    j["atEnd"] = map.CheckEnd();
+  }
+  return j;
+}
+
+}  // namespace
+
+void RegisterBoardDriverCommands() {
+  engine::Driver::AddCommand(
+      "board",
+      [](const std::vector<std::string>&, std::string_view) -> nlohmann::json {
+        MapManager* map = FindMapManager();
+        if (!map) return {{"ok", false}, {"error", "no MapManager in the scene"}};
+        return Describe(*map);
+      },
+      "board: every slot (index, x, y, state, colour, id, on-screen centre, whether its object exists), "
+      "the input mask, drill and settlement flags, curRow/curColumn and the motion in progress");
+}
