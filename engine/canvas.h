@@ -14,6 +14,8 @@ class Canvas : public Component {
   bool matchHeight = false;
   float referenceHeight = 2560;
   void Load(const nlohmann::json& fields, TemplateContext& ctx) override;
+  // The scale the layer is laid out with on a screen `screenHeight` pixels tall (never 0 or negative).
+  float EffectiveScale(int screenHeight) const;
 };
 
 constexpr int kWorldSortOrder = 50;

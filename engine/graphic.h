@@ -24,6 +24,9 @@ struct Placement {
 class Graphic : public Component {
  public:
   Color color;                     // tint, alpha included
+  // Multiplied into color by the widget that drives this graphic (a button's pressed or disabled
+  // look), so the widget never overwrites the colour that game code or an animator set.
+  Color stateTint;
   bool raycastTarget = true;
   virtual void Draw(platform::DrawList& out, const Placement& where) = 0;
   // Local-space hit test; the default is the rect.
