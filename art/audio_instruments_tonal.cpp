@@ -1,0 +1,300 @@
+// Pitched instruments: plucked string, partial banks, chip lead, saw bass, bamboo flute, pad.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "art/audio_dsp.h"
+#include "art/audio_instruments.h"
+
+namespace art::audio {
+
+namespace {
+
+constexpr float kSemitoneLog = 0.05776227f;  // ln(2) / 12: delay or frequency change per semitone
+
+// Four steps of the fixed-pitch string recursion. The reads lie a whole period behind the writes,
+// so they never overlap and the four outputs can be computed side by side (vector instructions).
+inline void StringTaps4(float* __restrict out, const float* __restrict in, float c0, float c1, float c2) {
+  const float x0 = in[-2], x1 = in[-1], x2 = in[0], x3 = in[1], x4 = in[2], x5 = in[3];
+  out[0] = c0 * x2 + c1 * x1 + c2 * x0;
+  out[1] = c0 * x3 + c1 * x2 + c2 * x1;
+  out[2] = c0 * x4 + c1 * x3 + c2 * x2;
+  out[3] = c0 * x5 + c1 * x4 + c2 * x3;
+}
+
+// Fills the string with a shaped noise burst: low-passed by brightness, combed by the pluck point,
+// without DC (DC would sit in the loop and decay as a slow thump).
+void ExciteString(const PluckNote& p, float period, float* buf, int len) {
+  Noise noise(p.seed * 2654435761u + 12345u);
+  OnePoleLow tone;
+  tone.a = 0.18f + 0.8f * p.bright;
+  std::array<float, 4096> raw{};
+  for (int i = 0; i < len; ++i) raw[static_cast<size_t>(i)] = tone.Process(noise.Next());
+  const int comb = std::max(1, static_cast<int>(p.pick * period + 0.5f));
+  float mean = 0;
+  for (int i = 0; i < len; ++i) {
+    const float v = raw[static_cast<size_t>(i)] - (i >= comb ? raw[static_cast<size_t>(i - comb)] : 0.0f);
+    buf[i] = v;
+    mean += v;
+  }
+  mean /= static_cast<float>(len);
+  float peak = 1e-6f;
+  for (int i = 0; i < len; ++i) {
+    buf[i] -= mean;
+    peak = std::max(peak, std::fabs(buf[i]));
+  }
+  for (int i = 0; i < len; ++i) buf[i] /= peak;
+}
+
+}  // namespace
+
+void RenderPluck(const PluckNote& p, std::vector<float>& out) {
+  const int n = std::max(1, Frames(p.seconds));
+  const float hz = std::clamp(p.hz, 30.0f, 6000.0f);
+  const float period = static_cast<float>(kRate) / hz;
+  const float bright = std::clamp(p.bright, 0.0f, 1.0f);
+  const float s = 0.5f - 0.42f * bright;  // weight of the previous sample in the loop's averaging
+  const float loss = std::pow(0.001f, 1.0f / (hz * std::max(p.decay, 0.01f)));
+  float bend = 1.0f, bendStep = 1.0f;
+  int bendFrames = 0;
+  if (p.bendFrom != 0 && p.bendTime > 0) {
+    bend = std::exp(-p.bendFrom * kSemitoneLog);
+    bendFrames = std::max(1, Frames(p.bendTime));
+    bendStep = std::pow(1.0f / bend, 1.0f / static_cast<float>(bendFrames));
+  }
+  const bool vibrato = p.vibrato > 0;
+  // The output itself is the string's delay line: `head` samples of excitation sit in front of it.
+  const int longest = static_cast<int>(period * std::max(bend, 1.0f) * (1.0f + p.vibrato * kSemitoneLog)) + 4;
+  const int head = std::min(2048, longest);
+  out.assign(static_cast<size_t>(head + n), 0.0f);
+  float* y = out.data() + head;
+  const int excite = std::min(head, static_cast<int>(period) + 2);
+  ExciteString(p, period, y - excite, excite);
+
+  const float baseDelay = period - s;  // the averaging filter itself delays by `s` samples
+  if (!vibrato && bendFrames == 0) {
+    // Fixed pitch: interpolation and averaging fold into one three-tap recursion with no
+    // dependency shorter than the period, which the CPU pipelines freely.
+    const int di = std::min(static_cast<int>(baseDelay), head - 2);
+    const float fr = baseDelay - static_cast<float>(di);
+    const float c0 = loss * (1.0f - s) * (1.0f - fr);
+    const float c1 = loss * ((1.0f - s) * fr + s * (1.0f - fr));
+    const float c2 = loss * s * fr;
+    int i = 0;
+    for (; i + 4 <= n; i += 4) StringTaps4(y + i, y + i - di, c0, c1, c2);
+    for (; i < n; ++i) y[i] = c0 * y[i - di] + c1 * y[i - di - 1] + c2 * y[i - di - 2];
+  } else {
+    const float* sine = SineTable();
+    const uint32_t vibStep = PhaseStep(p.vibratoHz);
+    uint32_t vibPhase = 0;
+    const float vibDepth = p.vibrato * kSemitoneLog;
+    const int vibStart = Frames(0.18), vibRamp = Frames(0.35);
+    const float maxDelay = static_cast<float>(head - 2);
+    float prev = 0;
+    for (int i = 0; i < n; ++i) {
+      float d = baseDelay;
+      if (i < bendFrames) {
+        d *= bend;
+        bend *= bendStep;
+      }
+      if (vibrato && i > vibStart) {
+        const float ramp = std::min(1.0f, static_cast<float>(i - vibStart) / static_cast<float>(vibRamp));
+        d *= 1.0f - vibDepth * ramp * SineAt(sine, vibPhase);
+        vibPhase += vibStep;
+      }
+      d = std::min(d, maxDelay);
+      const int di = static_cast<int>(d);
+      const float fr = d - static_cast<float>(di);
+      const float x = y[i - di] + (y[i - di - 1] - y[i - di]) * fr;
+      y[i] = loss * ((1.0f - s) * x + s * prev);
+      prev = x;
+    }
+  }
+  out.erase(out.begin(), out.begin() + head);
+  FadeEdges(out.data(), n, 12, std::min(n / 3, Frames(0.05)));
+}
+
+void RenderPartials(float baseHz, const Partial* partials, int count, float seconds, std::vector<float>& out) {
+  const int n = std::max(1, Frames(seconds));
+  out.assign(static_cast<size_t>(n), 0.0f);
+  float* o = out.data();
+  // Four partials per pass: their recursions are independent, so the CPU overlaps them.
+  Resonator bank[4];
+  int used = 0;
+  auto flush = [&]() {
+    for (int k = used; k < 4; ++k) bank[k] = Resonator();
+    Resonator a = bank[0], b = bank[1], c = bank[2], d = bank[3];
+    for (int i = 0; i < n; ++i) o[i] += (a.Next() + b.Next()) + (c.Next() + d.Next());
+    used = 0;
+  };
+  for (int k = 0; k < count; ++k) {
+    const float hz = baseHz * partials[k].ratio;
+    if (hz >= 0.45f * static_cast<float>(kRate)) continue;  // would alias
+    bank[used++].Set(hz, partials[k].t60, partials[k].amp);
+    if (used == 4) flush();
+  }
+  if (used > 0) flush();
+  FadeEdges(o, n, 0, std::min(n / 4, Frames(0.02)));
+}
+
+namespace {
+
+// Linear attack, linear decay to the sustain level, then after the gate a quadratic release.
+// Stepped incrementally: no division per sample.
+class Adsr {
+ public:
+  Adsr(float attack, float decay, float sustain, float gate, float release)
+      : a_(std::max(1, Frames(attack))), d_(std::max(1, Frames(decay))), s_(sustain),
+        g_(std::max(1, Frames(gate))), r_(std::max(1, Frames(release))),
+        attackStep_(1.0f / static_cast<float>(a_)), decayStep_((1.0f - s_) / static_cast<float>(d_)),
+        releaseStep_(1.0f / static_cast<float>(r_)) {}
+  int Length() const { return g_ + r_; }
+  // Level for frame i; frames must be asked for in order from 0.
+  float Next(int i) {
+    if (i < g_) {
+      if (i < a_) {
+        level_ = static_cast<float>(i) * attackStep_;
+      } else if (i < a_ + d_) {
+        level_ -= decayStep_;
+      } else {
+        level_ = s_;
+      }
+      held_ = level_;
+      return level_;
+    }
+    rel_ -= releaseStep_;
+    return rel_ <= 0 ? 0.0f : held_ * rel_ * rel_;
+  }
+
+ private:
+  int a_, d_;
+  float s_;
+  int g_, r_;
+  float attackStep_, decayStep_, releaseStep_;
+  float level_ = 0, held_ = 0, rel_ = 1.0f;
+};
+
+}  // namespace
+
+void RenderLead(const LeadNote& p, std::vector<float>& out) {
+  Adsr env(p.attack, p.decay, p.sustain, p.gate, p.release);
+  const int n = env.Length();
+  out.assign(static_cast<size_t>(n), 0.0f);
+  BlepOsc osc;
+  OnePoleLow lp;
+  lp.SetHz(p.cutoff);
+  const float dt0 = p.hz / static_cast<float>(kRate);
+  const float* sine = SineTable();
+  const uint32_t vibStep = PhaseStep(5.5f);
+  uint32_t vibPhase = 0;
+  const float vibDepth = p.vibrato * kSemitoneLog;
+  const int vibStart = Frames(0.12), vibRamp = Frames(0.2);
+  float slide = std::exp(p.slideFrom * kSemitoneLog);
+  const int slideFrames = Frames(0.04);
+  const float slideStep = std::pow(1.0f / slide, 1.0f / static_cast<float>(slideFrames));
+  for (int i = 0; i < n; ++i) {
+    float dt = dt0;
+    if (i < slideFrames && p.slideFrom != 0) {
+      dt *= slide;
+      slide *= slideStep;
+    }
+    if (vibDepth > 0 && i > vibStart) {
+      const float ramp = std::min(1.0f, static_cast<float>(i - vibStart) / static_cast<float>(vibRamp));
+      dt *= 1.0f + vibDepth * ramp * SineAt(sine, vibPhase);
+      vibPhase += vibStep;
+    }
+    const float tri = 4.0f * std::fabs(osc.phase - 0.5f) - 1.0f;
+    const float pulse = osc.Pulse(dt, p.width);
+    const float v = pulse + (tri - pulse) * p.triangle;
+    out[static_cast<size_t>(i)] = lp.Process(v) * env.Next(i);
+  }
+  FadeEdges(out.data(), n, 0, std::min(n / 4, Frames(0.005)));
+}
+
+void RenderBass(const BassNote& p, std::vector<float>& out) {
+  Adsr env(0.003f, 0.08f, 0.8f, p.gate, p.release);
+  const int n = env.Length();
+  out.assign(static_cast<size_t>(n), 0.0f);
+  BlepOsc osc;
+  Svf svf;
+  svf.damp = 0.55f;
+  const float dt = p.hz / static_cast<float>(kRate);
+  const float* sine = SineTable();
+  const uint32_t subStep = PhaseStep(p.hz * 0.5f);
+  uint32_t subPhase = 0;
+  const float fdecay = DecayPerSample(p.filterDecay);
+  float sweep = p.envAmount;
+  float f = Svf::Coef(p.cutoff + sweep);
+  for (int i = 0; i < n; ++i) {
+    if ((i & 15) == 0) f = Svf::Coef(p.cutoff + sweep);
+    sweep = Settle(sweep * fdecay);
+    const float v = svf.Low(osc.Saw(dt), f) + p.sub * SineAt(sine, subPhase);
+    subPhase += subStep;
+    out[static_cast<size_t>(i)] = v * env.Next(i);
+  }
+  FadeEdges(out.data(), n, 0, std::min(n / 4, Frames(0.004)));
+}
+
+void RenderFlute(const FluteNote& p, std::vector<float>& out) {
+  Adsr env(p.attack, 0.25f, 0.82f, p.gate, p.release);
+  const int n = env.Length();
+  out.assign(static_cast<size_t>(n), 0.0f);
+  const float* sine = SineTable();
+  Noise noise(p.seed);
+  Biquad breathBand;
+  breathBand.BandPass(p.hz * 2.0f, 1.2f);
+  // The chiff: a puff of extra breath as the note speaks.
+  const float chiffDecay = DecayPerSample(0.06f);
+  float chiff = 0.5f;
+  const uint32_t step0 = PhaseStep(p.hz);
+  const uint32_t vibStep = PhaseStep(4.8f);
+  uint32_t phase = 0, vibPhase = 0;
+  const float vibDepth = p.vibrato * kSemitoneLog;
+  const int vibStart = Frames(0.3), vibRamp = Frames(0.5);
+  float slide = std::exp(p.slideFrom * kSemitoneLog);
+  const int slideFrames = Frames(0.09);
+  const float slideStep = std::pow(1.0f / slide, 1.0f / static_cast<float>(slideFrames));
+  for (int i = 0; i < n; ++i) {
+    float mul = 1.0f;
+    if (i < slideFrames && p.slideFrom != 0) {
+      mul = slide;
+      slide *= slideStep;
+    }
+    if (vibDepth > 0 && i > vibStart) {
+      const float ramp = std::min(1.0f, static_cast<float>(i - vibStart) / static_cast<float>(vibRamp));
+      mul *= 1.0f + vibDepth * ramp * SineAt(sine, vibPhase);
+      vibPhase += vibStep;
+    }
+    phase += static_cast<uint32_t>(static_cast<float>(step0) * mul);
+    // Second and third harmonics from the fundamental by the multiple-angle identities.
+    const float s1 = SineAt(sine, phase);
+    const float tone = s1 + 0.22f * (1.0f - 2.0f * s1 * s1) + 0.07f * s1 * (3.0f - 4.0f * s1 * s1);
+    const float breath = (p.breath + chiff) * breathBand.Process(noise.Next());
+    chiff = Settle(chiff * chiffDecay);
+    const float e = env.Next(i);
+    out[static_cast<size_t>(i)] = e * (tone * (0.85f + 0.15f * e) + breath);
+  }
+  FadeEdges(out.data(), n, 8, std::min(n / 4, Frames(0.01)));
+}
+
+void RenderPad(const float* hz, int count, float seconds, float attack, float release, std::vector<float>& out) {
+  const int n = std::max(1, Frames(seconds));
+  out.assign(static_cast<size_t>(n), 0.0f);
+  float* o = out.data();
+  // Two slightly detuned sustained sines per pitch (a slow beating chorus), as pure recursions,
+  // two pitches per pass so that four independent oscillators overlap.
+  for (int k = 0; k < count; k += 2) {
+    const bool pair = k + 1 < count;
+    Resonator a(hz[k] * 0.9977f, 1e6f, 0.5f), b(hz[k] * 1.0023f, 1e6f, 0.5f);
+    Resonator c, d;
+    if (pair) {
+      c.Set(hz[k + 1] * 0.9977f, 1e6f, 0.5f);
+      d.Set(hz[k + 1] * 1.0023f, 1e6f, 0.5f);
+    }
+    for (int i = 0; i < n; ++i) o[i] += (a.Next() + b.Next()) + (c.Next() + d.Next());
+  }
+  const int a = std::min(n / 2, Frames(attack)), r = std::min(n / 2, Frames(release));
+  FadeEdges(o, n, a, r);
+}
+
+}  // namespace art::audio

@@ -1,0 +1,122 @@
+// Shared effect gestures: sparkles, bell and blip arpeggios, impacts, whooshes, harp runs.
+#include "art/audio_sfx.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "art/audio_dsp.h"
+#include "art/audio_instruments.h"
+
+namespace art::audio {
+
+namespace {
+
+constexpr Partial kMalletBell[] = {{1.0f, 0.8f, 1.0f}, {2.0f, 0.22f, 0.5f}, {3.01f, 0.12f, 0.3f}, {5.43f, 0.08f, 0.15f}};
+
+}  // namespace
+
+void AddSparkles(Mix& mix, int start, float seconds, int count, float gain, uint32_t seed) {
+  Noise rnd(seed);
+  static constexpr int kHigh[] = {kG6, kA6, kB6, kD7, kE6, kD7 + 5};
+  static constexpr Partial kTing[] = {{1.0f, 0.8f, 0.28f}, {2.41f, 0.3f, 0.12f}, {4.1f, 0.12f, 0.06f}};
+  std::vector<float> v;
+  for (int k = 0; k < count; ++k) {
+    const float t = seconds * std::pow(static_cast<float>(k) / static_cast<float>(count), 1.4f);
+    const int midi = kHigh[rnd.NextU() % 6];
+    RenderPartials(MidiHz(static_cast<float>(midi)) * rnd.Uniform(0.997f, 1.003f), kTing, 3, 0.35f, v);
+    const float g = gain * (1.0f - 0.6f * static_cast<float>(k) / static_cast<float>(count)) * rnd.Uniform(0.6f, 1.0f);
+    mix.Add(v, start + Frames(t + rnd.Uniform(0.0f, 0.02f)), g, rnd.Uniform(-0.8f, 0.8f), 0.5f);
+  }
+}
+
+void AddBellArpeggio(Mix& mix, int start, const int* midi, int count, float step, float gain, float ring) {
+  std::vector<float> v;
+  for (int k = 0; k < count; ++k) {
+    RenderPartials(MidiHz(static_cast<float>(midi[k])), kMalletBell, 4, ring, v);
+    const float pan = count > 1 ? -0.4f + 0.8f * static_cast<float>(k) / static_cast<float>(count - 1) : 0.0f;
+    mix.Add(v, start + Frames(step * static_cast<float>(k)), gain, pan, 0.35f);
+  }
+}
+
+void AddBlipArpeggio(Mix& mix, int start, const int* midi, int count, float step, float gate, float gain) {
+  std::vector<float> v;
+  for (int k = 0; k < count; ++k) {
+    LeadNote n;
+    n.hz = MidiHz(static_cast<float>(midi[k]));
+    n.gate = gate;
+    n.release = 0.06f;
+    n.width = 0.25f;
+    n.triangle = 0.45f;
+    n.cutoff = 6500.0f;
+    n.decay = 0.08f;
+    n.sustain = 0.55f;
+    RenderLead(n, v);
+    mix.Add(v, start + Frames(step * static_cast<float>(k)), gain, -0.1f + 0.1f * static_cast<float>(k % 3), 0.2f);
+  }
+}
+
+void AddImpact(Mix& mix, int start, float hz, float gain, uint32_t seed) {
+  const int n = Frames(0.32);
+  std::vector<float> v(static_cast<size_t>(n), 0.0f);
+  const float* sine = SineTable();
+  Noise noise(seed);
+  Biquad smack;
+  smack.LowPass(2400.0f, 0.8f);
+  float drop = hz * 2.5f, amp = 1.0f, noiseAmp = 0.7f;
+  const float dropDecay = DecayPerSample(0.07f), ampDecay = DecayPerSample(0.28f), noiseDecay = DecayPerSample(0.04f);
+  uint32_t phase = 0;
+  for (int i = 0; i < n; ++i) {
+    phase += PhaseStep(hz + drop);
+    drop = Settle(drop * dropDecay);
+    v[static_cast<size_t>(i)] = SoftClip(1.8f * amp * SineAt(sine, phase)) * 0.8f + noiseAmp * smack.Process(noise.Next());
+    amp = Settle(amp * ampDecay);
+    noiseAmp = Settle(noiseAmp * noiseDecay);
+  }
+  FadeEdges(v.data(), n, 6, Frames(0.03));
+  mix.Add(v, start, gain, 0.0f, 0.15f);
+}
+
+void AddWhoosh(Mix& mix, int start, float seconds, float fromHz, float toHz, float gain, uint32_t seed) {
+  const int n = std::max(1, Frames(seconds));
+  std::vector<float> l(static_cast<size_t>(n)), r(static_cast<size_t>(n));
+  Noise noise(seed);
+  Biquad bl, br;
+  const float ratio = toHz / fromHz;
+  auto envAt = [n](int i) { return std::sin(kPi * std::pow(static_cast<float>(std::min(i, n)) / static_cast<float>(n), 0.7f)); };
+  // Filter and envelope move in blocks of 32 samples: smooth to the ear, a thirtieth of the cost.
+  float env = 0, envStep = 0;
+  for (int i = 0; i < n; ++i) {
+    if ((i & 31) == 0) {
+      const float hz = fromHz * std::pow(ratio, static_cast<float>(i) / static_cast<float>(n));
+      bl.BandPass(hz, 2.2f);
+      br.BandPass(hz * 1.12f, 2.2f);
+      env = envAt(i);
+      envStep = (envAt(i + 32) - env) / 32.0f;
+    }
+    l[static_cast<size_t>(i)] = env * bl.Process(noise.Next());
+    r[static_cast<size_t>(i)] = env * br.Process(noise.Next());
+    env += envStep;
+  }
+  FadeEdges(l.data(), n, 16, 16);
+  FadeEdges(r.data(), n, 16, 16);
+  mix.Add(l, start, gain, -0.7f, 0.3f);
+  mix.Add(r, start, gain, 0.7f, 0.3f);
+}
+
+void AddHarpRun(Mix& mix, int start, const int* midi, int count, float step, float gain, uint32_t seed) {
+  std::vector<float> v;
+  PluckNote p;
+  p.decay = 1.4f;
+  p.bright = 0.78f;
+  p.pick = 0.14f;
+  p.seconds = 0.9f;
+  for (int k = 0; k < count; ++k) {
+    p.hz = MidiHz(static_cast<float>(midi[k]));
+    p.seed = seed + static_cast<uint32_t>(k);
+    RenderPluck(p, v);
+    const float pan = count > 1 ? -0.5f + static_cast<float>(k) / static_cast<float>(count - 1) : 0.0f;
+    mix.Add(v, start + Frames(step * static_cast<float>(k)), gain, pan, 0.4f);
+  }
+}
+
+}  // namespace art::audio
