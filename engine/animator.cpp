@@ -1,9 +1,10 @@
 // Animator: playing named clips, sampling their keys, firing their events, and reading them from templates.
 #include "engine/animator.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/canvas_group.h"
@@ -22,9 +23,9 @@ constexpr double kTimeEpsilon = 1e-4;
 }  // namespace
 
 bool ParseEase(std::string_view name, Ease* out) {
-  static constexpr std::pair<std::string_view, Ease> kNames[] = {
-      {"linear", Ease::Linear}, {"in", Ease::In},     {"out", Ease::Out},
-      {"inout", Ease::InOut},   {"back", Ease::Back}, {"step", Ease::Step}};
+  static constexpr std::pair<std::string_view, Ease> kNames[] = {{"linear", Ease::Linear}, {"in", Ease::In},
+                                                                 {"out", Ease::Out},       {"inout", Ease::InOut},
+                                                                 {"back", Ease::Back},     {"step", Ease::Step}};
   for (auto [n, e] : kNames)
     if (n == name) {
       *out = e;
@@ -36,28 +37,32 @@ bool ParseEase(std::string_view name, Ease* out) {
 float ApplyEase(Ease ease, float t) {
   t = std::clamp(t, 0.0f, 1.0f);
   switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::In: return t * t;
-    case Ease::Out: return t * (2 - t);
-    case Ease::InOut: return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+    case Ease::Linear:
+      return t;
+    case Ease::In:
+      return t * t;
+    case Ease::Out:
+      return t * (2 - t);
+    case Ease::InOut:
+      return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
     case Ease::Back: {
       // Ease-out with overshoot: passes the target by about 10 % and comes back to it.
       constexpr float c1 = 1.70158f, c3 = c1 + 1;
       float u = t - 1;
       return 1 + c3 * u * u * u + c1 * u * u;
     }
-    case Ease::Step: return t >= 1 ? 1.0f : 0.0f;
+    case Ease::Step:
+      return t >= 1 ? 1.0f : 0.0f;
   }
   return t;
 }
 
 bool ParseAnimProperty(std::string_view name, AnimProperty* out) {
-  static constexpr std::pair<std::string_view, AnimProperty> kNames[] = {
-      {"scale", AnimProperty::Scale},
-      {"pos", AnimProperty::Position},
-      {"alpha", AnimProperty::Alpha},
-      {"rot", AnimProperty::Rotation},
-      {"active", AnimProperty::Active}};
+  static constexpr std::pair<std::string_view, AnimProperty> kNames[] = {{"scale", AnimProperty::Scale},
+                                                                         {"pos", AnimProperty::Position},
+                                                                         {"alpha", AnimProperty::Alpha},
+                                                                         {"rot", AnimProperty::Rotation},
+                                                                         {"active", AnimProperty::Active}};
   for (auto [n, p] : kNames)
     if (n == name) {
       *out = p;
@@ -81,7 +86,9 @@ Vec2 Track::Sample(float t) const {
 
 // ---------------------------------------------------------------- playing
 
-Animator::~Animator() { Leave(); }
+Animator::~Animator() {
+  Leave();
+}
 
 void Animator::OnEnable() {
   if (!defaultState.empty()) Play(defaultState);
@@ -92,7 +99,9 @@ void Animator::OnDisable() {
   if (playing_) Stop();
 }
 
-void Animator::OnDestroy() { Leave(); }
+void Animator::OnDestroy() {
+  Leave();
+}
 
 void Animator::Leave() {
   if (!joined_) return;
@@ -148,7 +157,9 @@ void Animator::AddState(std::string name, Clip clip) {
   if (it->first == current_) clip_ = &it->second;
 }
 
-bool Animator::HasState(std::string_view name) const { return states_.find(name) != states_.end(); }
+bool Animator::HasState(std::string_view name) const {
+  return states_.find(name) != states_.end();
+}
 
 const Clip* Animator::FindState(std::string_view name) const {
   auto it = states_.find(name);
@@ -161,8 +172,8 @@ void Animator::ResolveTargets() {
     const Track& tr = clip_->tracks[i];
     Object* o = object().Find(tr.path);
     if (!o) {
-      Log::Error(fmt::format("animator on '{}', state '{}': no object '{}' below it", object().Path(), current_,
-                             tr.path));
+      Log::Error(
+          fmt::format("animator on '{}', state '{}': no object '{}' below it", object().Path(), current_, tr.path));
       continue;
     }
     targets_[i].object = o;
@@ -216,9 +227,15 @@ bool Animator::ApplyPose(double t) {
     if (!o || tr.keys.empty()) continue;
     Vec2 v = tr.Sample(at);
     switch (tr.prop) {
-      case AnimProperty::Scale: o->rect().scale = v; break;
-      case AnimProperty::Position: o->rect().anchoredPosition = v; break;
-      case AnimProperty::Rotation: o->rect().rotation = v.x; break;
+      case AnimProperty::Scale:
+        o->rect().scale = v;
+        break;
+      case AnimProperty::Position:
+        o->rect().anchoredPosition = v;
+        break;
+      case AnimProperty::Rotation:
+        o->rect().rotation = v.x;
+        break;
       case AnimProperty::Alpha:
         if (auto* g = targets_[i].group.get()) g->alpha = std::clamp(v.x, 0.0f, 1.0f);
         break;

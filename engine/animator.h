@@ -112,11 +112,11 @@ class Animator : public Component {
   const Clip* clip_ = nullptr;
   std::vector<Target> targets_;
   std::vector<std::string> unhandled_;  // event methods already reported as unhandled
-  double time_ = 0;         // within the current pass
-  size_t nextEvent_ = 0;    // first event of the pass not yet fired
+  double time_ = 0;                     // within the current pass
+  size_t nextEvent_ = 0;                // first event of the pass not yet fired
   bool playing_ = false;
-  bool applied_ = false;    // the current clip was applied at least once
-  uint64_t generation_ = 0; // bumped by Play and Stop, so a pass notices it was overtaken
+  bool applied_ = false;      // the current clip was applied at least once
+  uint64_t generation_ = 0;   // bumped by Play and Stop, so a pass notices it was overtaken
   long long holdFrame_ = -1;  // started inside this frame's animation phase: wait for the next
   bool joined_ = false;
 };

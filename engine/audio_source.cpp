@@ -1,8 +1,9 @@
 // Audio source: main voice, one-shots, volume and mute, and the clip named in templates.
 #include "engine/audio_source.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
@@ -20,17 +21,25 @@ float Clamp01(float v) {
 }
 }  // namespace
 
-AudioSource::~AudioSource() { StopAll(); }
+AudioSource::~AudioSource() {
+  StopAll();
+}
 
 void AudioSource::OnEnable() {
   if (playOnAwake) Play();
 }
 
-void AudioSource::OnDestroy() { StopAll(); }
+void AudioSource::OnDestroy() {
+  StopAll();
+}
 
-platform::AudioDevice* AudioSource::device() const { return object().world().audio(); }
+platform::AudioDevice* AudioSource::device() const {
+  return object().world().audio();
+}
 
-float AudioSource::Effective(float scale) const { return mute_ ? 0.0f : Clamp01(volume_ * scale); }
+float AudioSource::Effective(float scale) const {
+  return mute_ ? 0.0f : Clamp01(volume_ * scale);
+}
 
 const AudioSource::ClipPtr& AudioSource::clip() {
   if (!clip_ && !clipName_.empty() && !clipMissingReported_) {

@@ -39,8 +39,8 @@ class AudioSource : public Component {
   void SetClip(ClipPtr clip);
 
   bool loop = false;
-  bool playOnAwake = false;     // plays whenever the source is enabled on an active object
-  std::string source = "sfx";   // names the player in the device's records: "bgm", "sfx", "ui"
+  bool playOnAwake = false;    // plays whenever the source is enabled on an active object
+  std::string source = "sfx";  // names the player in the device's records: "bgm", "sfx", "ui"
 
   // Plays `clip` once at `volume` on a voice of its own, recorded as "oneshot". The game is flat, so
   // the position only documents where the sound belongs. Returns the voice, 0 when nothing plays.

@@ -1,9 +1,10 @@
 // Particle systems: emission, simulation from a fixed pool, drawing, and the template fields.
 #include "engine/particles.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
@@ -21,7 +22,7 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kDeg = kPi / 180.0f;
 // Cycle time is a sum of frame durations; a one-second cycle must end in the 60th frame of 1/60 s.
 constexpr double kTimeEpsilon = 1e-4;
-constexpr int kPoolLimit = 10000;        // a typo in a template must not reserve gigabytes
+constexpr int kPoolLimit = 10000;  // a typo in a template must not reserve gigabytes
 constexpr float kPrewarmStep = 1.0f / 30;
 
 uint64_t SplitMix(uint64_t& state) {
@@ -61,7 +62,9 @@ ParticleSystem::ParticleSystem() {
   pool_.resize(static_cast<size_t>(settings_.maxParticles));
 }
 
-ParticleSystem::~ParticleSystem() { Leave(); }
+ParticleSystem::~ParticleSystem() {
+  Leave();
+}
 
 void ParticleSystem::Awake() {
   if (!seeded_) SeedFromEngine();
@@ -79,9 +82,13 @@ void ParticleSystem::OnEnable() {
 }
 
 // Hidden with its object: nothing stays in flight to reappear later where it no longer belongs.
-void ParticleSystem::OnDisable() { Stop(true); }
+void ParticleSystem::OnDisable() {
+  Stop(true);
+}
 
-void ParticleSystem::OnDestroy() { Leave(); }
+void ParticleSystem::OnDestroy() {
+  Leave();
+}
 
 void ParticleSystem::Join() {
   if (joined_) return;
@@ -258,7 +265,8 @@ void ParticleSystem::Spawn(int n) {
     Particle& p = pool_[static_cast<size_t>(count_++)];
     Vec2 at{0, 0};
     switch (s.shape) {
-      case EmitShape::Point: break;
+      case EmitShape::Point:
+        break;
       case EmitShape::Circle: {
         float r = s.radius * std::sqrt(Uniform());  // uniform over the disc, not crowded at the centre
         float a = 2 * kPi * Uniform();
@@ -367,10 +375,10 @@ void ParticleSystem::Load(const nlohmann::json& fields, TemplateContext& ctx) {
   ReadInt(fields, "maxParticles", &s.maxParticles);
   ReadFloat(fields, "rate", &s.rate);
   const std::pair<const char*, FloatRange*> ranges[] = {{"lifetime", &s.lifetime},
-                                                         {"startSpeed", &s.startSpeed},
-                                                         {"startSize", &s.startSize},
-                                                         {"startRotation", &s.startRotation},
-                                                         {"angularVelocity", &s.angularVelocity}};
+                                                        {"startSpeed", &s.startSpeed},
+                                                        {"startSize", &s.startSize},
+                                                        {"startRotation", &s.startRotation},
+                                                        {"angularVelocity", &s.angularVelocity}};
   for (auto [key, range] : ranges)
     if (fields.contains(key) && !ReadRange(fields, key, range))
       ctx.Warn(fmt::format("particle field \"{}\" is a number or [min, max]", key));
@@ -398,7 +406,8 @@ void ParticleSystem::Load(const nlohmann::json& fields, TemplateContext& ctx) {
     }
   }
   if (auto d = fields.find("direction"); d != fields.end()) {
-    if (!d->is_object()) ctx.Warn("particle \"direction\" is {\"angle\": degrees, \"spread\": degrees}");
+    if (!d->is_object())
+      ctx.Warn("particle \"direction\" is {\"angle\": degrees, \"spread\": degrees}");
     else {
       ReadFloat(*d, "angle", &s.directionAngle);
       ReadFloat(*d, "spread", &s.spread);
@@ -443,9 +452,12 @@ void ParticleSystem::Load(const nlohmann::json& fields, TemplateContext& ctx) {
   }
   std::string space;
   if (ReadString(fields, "space", &space)) {
-    if (space == "local") s.space = SimulationSpace::Local;
-    else if (space == "world") s.space = SimulationSpace::World;
-    else ctx.Warn(fmt::format("unknown particle space '{}' (local, world)", space));
+    if (space == "local")
+      s.space = SimulationSpace::Local;
+    else if (space == "world")
+      s.space = SimulationSpace::World;
+    else
+      ctx.Warn(fmt::format("unknown particle space '{}' (local, world)", space));
   }
   if (s.maxParticles > kPoolLimit) ctx.Warn(fmt::format("maxParticles {} is more than {}", s.maxParticles, kPoolLimit));
   if (s.loop && s.duration <= 0) ctx.Warn("a looping particle system needs a duration; it plays once");

@@ -19,7 +19,7 @@ struct FloatRange {
 };
 
 struct ParticleBurst {
-  float t = 0;    // seconds into the emission cycle
+  float t = 0;  // seconds into the emission cycle
   int count = 0;
 };
 
@@ -39,12 +39,12 @@ enum class EmitShape { Point, Circle, Box };
 enum class SimulationSpace { Local, World };
 
 struct ParticleSettings {
-  float duration = 1;        // one emission cycle, seconds
+  float duration = 1;  // one emission cycle, seconds
   bool loop = false;
-  bool playOnAwake = true;   // plays whenever the object becomes active
-  bool prewarm = false;      // looping only: starts as if it had already run a while
-  int maxParticles = 100;    // pool size; emission beyond it is dropped
-  float rate = 0;            // particles per second over the cycle
+  bool playOnAwake = true;  // plays whenever the object becomes active
+  bool prewarm = false;     // looping only: starts as if it had already run a while
+  int maxParticles = 100;   // pool size; emission beyond it is dropped
+  float rate = 0;           // particles per second over the cycle
   std::vector<ParticleBurst> bursts;
   FloatRange lifetime{1, 1};         // seconds
   FloatRange startSpeed{1, 1};       // units per second
@@ -52,15 +52,15 @@ struct ParticleSettings {
   FloatRange startRotation{0, 0};    // degrees, counter-clockwise
   FloatRange angularVelocity{0, 0};  // degrees per second
   Color startColor;
-  float directionAngle = 90;  // degrees from +x, counter-clockwise (90: up)
-  float spread = 360;         // full width of the cone of directions, degrees
-  float gravity = 0;          // units per second², pulling towards -y
-  float drag = 0;             // per second: speed × e^(−drag·t)
+  float directionAngle = 90;            // degrees from +x, counter-clockwise (90: up)
+  float spread = 360;                   // full width of the cone of directions, degrees
+  float gravity = 0;                    // units per second², pulling towards -y
+  float drag = 0;                       // per second: speed × e^(−drag·t)
   std::vector<ColorKey> colorOverLife;  // multiplies startColor; none: unchanged
   std::vector<CurveKey> sizeOverLife;   // multiplies the size; none: unchanged
   EmitShape shape = EmitShape::Point;
-  float radius = 0;           // circle
-  Vec2 boxSize{0, 0};         // box, centred on the object
+  float radius = 0;    // circle
+  Vec2 boxSize{0, 0};  // box, centred on the object
   SimulationSpace space = SimulationSpace::Local;
 };
 
@@ -142,10 +142,10 @@ class ParticleSystem : public Graphic {
   int count_ = 0;
   bool emitting_ = false;
   double cycleTime_ = 0;
-  double rateCarry_ = 0;        // fractional particles owed by the rate
+  double rateCarry_ = 0;  // fractional particles owed by the rate
   uint64_t rng_ = 0;
   bool seeded_ = false;
-  std::string spriteName_;      // resolved on first draw when the resources were not at hand
+  std::string spriteName_;  // resolved on first draw when the resources were not at hand
   std::shared_ptr<const Sprite> sprite_;
   bool spriteMissingReported_ = false;
   bool joined_ = false;

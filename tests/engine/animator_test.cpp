@@ -1,15 +1,16 @@
 // Animator: screens' in/out clips with their closing event, key interpolation, restarts, and events
 // that tear down the animator's own object.
+#include "engine/animator.h"
+
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fmt/format.h>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "engine/animator.h"
 #include "engine/canvas_group.h"
 #include "engine/log.h"
 #include "engine/media_system.h"
@@ -116,8 +117,9 @@ TEST_F(AnimatorTest, EndEventFiresInTheFrameThatReachesTheEnd) {
   } cases[] = {{0.1f, 0.3f, 3}, {1 / 60.0f, 0.3f, 18}, {1 / 60.0f, 1.0f, 60}, {0.25f, 0.3f, 2}, {0.5f, 0.3f, 1}};
   for (const Case& c : cases) {
     Object* o = nullptr;
-    std::string states = fmt::format(R"({{"states": {{"out": {{"duration": {}, "events": [{{"t": {}, "method": "HideEvent"}}]}}}}}})",
-                                      c.duration, c.duration);
+    std::string states =
+        fmt::format(R"({{"states": {{"out": {{"duration": {}, "events": [{{"t": {}, "method": "HideEvent"}}]}}}}}})",
+                    c.duration, c.duration);
     auto* a = Make(states.c_str(), &o);
     auto* rx = o->AddComponent<Receiver>();
     a->Play("out");
@@ -136,11 +138,12 @@ TEST_F(AnimatorTest, KeysInterpolateByTheirEase) {
   struct Case {
     const char* ease;
     float t, expected;
-  } cases[] = {
-      {"linear", 0.25f, 25},  {"in", 0.5f, 25},      {"out", 0.5f, 75},  {"inout", 0.25f, 12.5f},
-      {"inout", 0.75f, 87.5f}, {"back", 0.5f, 108.77f}, {"step", 0.9f, 0}, {"step", 1.0f, 100},
-      {"linear", 1.5f, 100},  // held after the last key
-  };
+  } cases[] =
+      {
+          {"linear", 0.25f, 25},   {"in", 0.5f, 25},        {"out", 0.5f, 75},
+          {"inout", 0.25f, 12.5f}, {"inout", 0.75f, 87.5f}, {"back", 0.5f, 108.77f},
+          {"step", 0.9f, 0},       {"step", 1.0f, 100},     {"linear", 1.5f, 100},  // held after the last key
+      };
   for (const Case& c : cases) {
     Object* o = nullptr;
     std::string states = fmt::format(
@@ -244,9 +247,10 @@ TEST_F(AnimatorTest, EventsFireOncePerPassInOrderEvenWhenAFrameSkipsThem) {
 
 TEST_F(AnimatorTest, EventGoesToTheFirstComponentThatHandlesIt) {
   Object* o = nullptr;
-  auto* a = Make(R"({"states": {"s": {"duration": 0.1, "events": [{"t": 0, "method": "Own"}, {"t": 0, "method": "Other"},
+  auto* a =
+      Make(R"({"states": {"s": {"duration": 0.1, "events": [{"t": 0, "method": "Own"}, {"t": 0, "method": "Other"},
       {"t": 0, "method": "Nobody"}]}}})",
-                 &o);
+           &o);
   auto* first = o->AddComponent<Receiver>();
   first->handles = "Own";
   auto* second = o->AddComponent<Receiver>();

@@ -1,5 +1,7 @@
 // Audio sources against a fake device: main voice, one-shots, volume and mute, clips named in
 // templates, play-once at a point, teardown, and a world without sound.
+#include "engine/audio_source.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/audio_source.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/register.h"
@@ -107,7 +108,10 @@ TEST_F(AudioSourceTest, PlayRestartsTheMainVoiceWhileOneShotsOverlap) {
     const char* clip;
     float volume;
     bool loop;
-  } want[] = {{"game", 0.5f, true}, {"game", 0.5f, true}, {"glass1", 0.25f, false}, {"glass2", 0.5f, false},
+  } want[] = {{"game", 0.5f, true},
+              {"game", 0.5f, true},
+              {"glass1", 0.25f, false},
+              {"glass2", 0.5f, false},
               {"game", 0.5f, true}};
   for (size_t i = 0; i < played.size(); ++i) {
     EXPECT_EQ(played[i].clip, want[i].clip) << i;

@@ -1,4 +1,6 @@
 // Particle systems: bursts, lifetimes, gravity, the pool bound, seeds, prewarm, spaces and drawing.
+#include "engine/particles.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +12,6 @@
 #include "engine/layout.h"
 #include "engine/log.h"
 #include "engine/object.h"
-#include "engine/particles.h"
 #include "engine/random.h"
 #include "engine/render.h"
 #include "engine/template.h"
@@ -121,7 +122,8 @@ TEST_F(Particles, SameSeedSameParticlesOtherSeedOthers) {
 }
 
 TEST_F(Particles, CountNeverExceedsMaxParticles) {
-  auto* ps = Make(R"({"duration": 1, "loop": true, "maxParticles": 5, "bursts": [[0, 20]], "rate": 100, "lifetime": 3})");
+  auto* ps =
+      Make(R"({"duration": 1, "loop": true, "maxParticles": 5, "bursts": [[0, 20]], "rate": 100, "lifetime": 3})");
   ps->Play();
   for (int i = 0; i < 30; ++i) {
     world.Step(0.05f);
