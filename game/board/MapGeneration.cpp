@@ -61,7 +61,7 @@ void MapManager::BuildCells(const std::vector<BoardSpawn>& spawns) {
   }
 }
 
-void MapManager::CreateMap(int column, int row, int colors) {
+bool MapManager::BeginBoard(int column, int row) {
   if (model_.exists()) {
     // A new level always follows a cleared board; should one still stand, park it first rather
     // than leave its blocks on screen under the new ones.
@@ -70,9 +70,11 @@ void MapManager::CreateMap(int column, int row, int colors) {
   }
   if (column < 1 || row < 1) {
     engine::Log::Error(fmt::format("CreateMap: a board of {} x {} cannot be built; check the level table", column, row));
-    return;
+    return false;
   }
   if (column != 5) engine::Log::Error(fmt::format("CreateMap: the board is built for 5 columns, the level has {}", column));
+  curColumn = column;
+  curRow = row;
   SetMaskActive(true);
   markedId.clear();
   dic_fall.clear();
@@ -80,17 +82,42 @@ void MapManager::CreateMap(int column, int row, int colors) {
   dic_fallFlag = dic_moveLeftFlag = 0;
   startLeft = false;
   pendingProps_.clear();
+  return true;
+}
 
-  model_.Generate(column, row, colors, curLevel, &spawns_);
-  ++boardSerial_;
-  BuildCells(spawns_);
+void MapManager::FinishBoard() {
   ForgetDestroyedCells();  // blocks whose object could not be created leave holes, not dangling slots
-
   isSettlement = false;
   InitProps();
   showedCompelete = false;
   SetMaskActive(false);
   if (curLevel != 0) ShowTarget(true);
+}
+
+void MapManager::CreateMap(int column, int row, int colors) {
+  if (!BeginBoard(column, row)) return;
+  model_.Generate(column, row, colors, curLevel, &spawns_);
+  ++boardSerial_;
+  BuildCells(spawns_);
+  FinishBoard();
+}
+
+void MapManager::BuildBoard(int column, int row, const std::vector<std::optional<CellColor>>& layout) {
+  if (!BeginBoard(column, row)) return;
+  model_.Create(column, row);
+  ++boardSerial_;
+  for (int i = 0; i < model_.size() && i < static_cast<int>(layout.size()); ++i)
+    if (layout[static_cast<size_t>(i)]) model_.Place(i, *layout[static_cast<size_t>(i)]);
+  cellObjects_.assign(static_cast<size_t>(model_.cellCount()), engine::Ref<Cell>());
+  for (int i = 0; i < model_.size(); ++i) {
+    if (!model_.HasObject(i)) continue;
+    XY at = model_.Coord(i);
+    Cell* cell = CreateSingleCell(i, at.x, at.y, model_.color(i));
+    if (!cell) continue;
+    cell->object().SetName(std::to_string(i));
+    cellObjects_[static_cast<size_t>(model_.cell(i))] = cell;
+  }
+  FinishBoard();
 }
 
 void MapManager::InitProps() {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,9 @@ class MapManager : public engine::Component {
   // ---- generation (MapGeneration.cpp) ----
   void CreateMap(engine::Object* sender, Assets::Scripts::Event::ArgPtr arg);
   void CreateMap(int column, int row, int colorCount);
+  // A board of a given layout instead of a generated one (slot order, none = no block), set up as
+  // a generated board is: for the driver's board_set command, replays of bug reports, and tests.
+  void BuildBoard(int column, int row, const std::vector<std::optional<CellColor>>& layout);
   void InitProps();
   void ShowTarget(bool show);
 
@@ -162,6 +166,8 @@ class MapManager : public engine::Component {
   void SetCellSprite(Cell* cell, CellColor color);
   void SetDebugLabels(Cell* cell, const std::string& id, const std::string& pos, const std::string& phys, bool append);
   void BuildCells(const std::vector<BoardSpawn>& spawns);
+  bool BeginBoard(int column, int row);
+  void FinishBoard();
   void RainbowRow();
   void ShuffleColors();
   void RefuseProp(const char* key);

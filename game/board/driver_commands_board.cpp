@@ -1,5 +1,6 @@
 // Driver command "board": every slot of the grid with its block, and the board engine's flags.
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/driver.h"
 #include "engine/image.h"
@@ -78,9 +79,48 @@ nlohmann::json Describe(const MapManager& map) {
   return j;
 }
 
+// "ppyyg" rows, the extra top row first: p y g b u (purple) r (rainbow) k (black), '.' no block.
+std::optional<CellColor> LetterColor(char ch, bool* ok) {
+  *ok = true;
+  switch (ch) {
+    case 'p': return CellColor::pink;
+    case 'y': return CellColor::yellow;
+    case 'g': return CellColor::green;
+    case 'b': return CellColor::blue;
+    case 'u': return CellColor::purple;
+    case 'r': return CellColor::rainbow;
+    case 'k': return CellColor::black;
+    case '.': return std::nullopt;
+    default: *ok = false; return std::nullopt;
+  }
+}
+
+nlohmann::json SetBoard(const std::vector<std::string>& rows) {
+  MapManager* map = FindMapManager();
+  if (!map) return {{"ok", false}, {"error", "no MapManager in the scene"}};
+  if (rows.size() < 2) return {{"ok", false}, {"error", "board_set needs the extra top row and at least one row"}};
+  const size_t width = rows[0].size();
+  const int rowCount = static_cast<int>(rows.size()) - 1;
+  std::vector<std::optional<CellColor>> layout(width * rows.size());
+  for (size_t r = 0; r < rows.size(); ++r) {
+    if (rows[r].size() != width) return {{"ok", false}, {"error", "every row needs the same number of letters"}};
+    const size_t y = rows.size() - 1 - r;
+    for (size_t x = 0; x < width; ++x) {
+      bool ok = false;
+      layout[x + width * y] = LetterColor(rows[r][x], &ok);
+      if (!ok) return {{"ok", false}, {"error", std::string("unknown block letter '") + rows[r][x] + "' (pygburk.)"}};
+    }
+  }
+  map->BuildBoard(static_cast<int>(width), rowCount, layout);
+  return Describe(*map);
+}
+
 }  // namespace
 
 void RegisterBoardDriverCommands() {
+  engine::Driver::AddCommand(
+      "board_set", [](const std::vector<std::string>& args, std::string_view) { return SetBoard(args); },
+      "board_set ROW...: builds a board of that layout, extra top row first, letters pygburk and '.'");
   engine::Driver::AddCommand(
       "board",
       [](const std::vector<std::string>&, std::string_view) -> nlohmann::json {
