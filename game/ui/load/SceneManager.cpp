@@ -72,7 +72,9 @@ engine::Routine SceneManager::LoadAsync(int32_t SceneIndex) {
   engine::Resources* res = world().resources();
   if (!res) co_return;
   std::shared_ptr<engine::AsyncOperation> op = engine::SceneLoader::LoadAsync(world(), *res, SceneIndex);
-  co_await engine::WaitUntil([op] { return op->isDone; });
+  // A named awaiter: GCC 12 destroys captures of a temporary lambda inside co_await twice.
+  engine::WaitUntil loaded([op] { return op->isDone; });
+  co_await loaded;
   if (!op->succeeded) co_return;
   UI::Base::LoadingManager::Instance()->LoadingEnd();
   curSceneIndex = SceneIndex;

@@ -1,0 +1,223 @@
+// Audio: first-run volumes, routes and their volumes, music that does not restart, the queue's
+// one-sound-per-frame timing, and the stored volumes across restarts.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/audio_source.h"
+#include "engine/random.h"
+#include "game/media/AudioManager.h"
+#include "platform/recording_audio.h"
+#include "tests/game/screen_fixture.h"
+
+using Played = platform::AudioDevice::Played;
+using Type = AudioManager::AudioType;
+
+namespace {
+
+const char* kAudioObject = R"({
+  "name": "AudioManager",
+  "components": [{"type": "AudioManager", "as_bgm": "as_bgm", "as_sfx": "as_sfx", "as_ui": "as_ui"}],
+  "children": [
+    {"name": "as_bgm", "components": [{"type": "AudioSource", "loop": true, "source": "bgm"}]},
+    {"name": "as_sfx", "components": [{"type": "AudioSource", "source": "sfx"}]},
+    {"name": "as_ui", "components": [{"type": "AudioSource", "source": "ui"}]}
+  ]
+})";
+
+class AudioManagerTest : public game_test::GameWorldTest {
+ protected:
+  void SetUp() override {
+    GameWorldTest::SetUp();
+    Restart();
+  }
+  // A fresh world and audio component over the same store, as when the game starts again.
+  void Restart() {
+    UseData(game_test::TestDataDir());
+    device = std::make_unique<platform::RecordingAudio>();
+    world->SetAudio(device.get());
+    Build(kAudioObject);
+    audio = AudioManager::Instance();
+    ASSERT_NE(audio, nullptr);
+  }
+  void TearDown() override {
+    world.reset();
+    device.reset();
+    GameWorldTest::TearDown();
+  }
+  std::vector<std::string> Clips() {
+    std::vector<std::string> out;
+    for (const Played& p : device->TakePlayed()) out.push_back(p.clip + "@" + p.source);
+    return out;
+  }
+  // Frame by frame, what each frame played.
+  std::vector<std::vector<std::string>> Frames(int n, float dt = 1.0f / 60) {
+    std::vector<std::vector<std::string>> out;
+    for (int i = 0; i < n; ++i) {
+      Step(dt);
+      out.push_back(Clips());
+    }
+    return out;
+  }
+
+  std::unique_ptr<platform::RecordingAudio> device;
+  AudioManager* audio = nullptr;
+};
+
+using FrameList = std::vector<std::vector<std::string>>;
+
+TEST_F(AudioManagerTest, FirstRunStoresHalfVolumesAndAllSourcesTakeThem) {
+  auto& prefs = engine::Prefs();
+  EXPECT_EQ(prefs.GetInt("default"), 1);
+  EXPECT_FLOAT_EQ(prefs.GetFloat("bgm", -1), 0.5f);
+  EXPECT_FLOAT_EQ(prefs.GetFloat("sfx", -1), 0.5f);
+  EXPECT_FLOAT_EQ(audio->as_bgm->volume(), 0.5f);
+  EXPECT_FLOAT_EQ(audio->as_sfx->volume(), 0.5f);
+  EXPECT_FLOAT_EQ(audio->as_ui->volume(), 0.5f);
+  EXPECT_TRUE(world->Find("AudioManager")->dontDestroyOnLoad());
+}
+
+TEST_F(AudioManagerTest, StoredVolumesAreReadAndAMissingOneIsZero) {
+  engine::Prefs().DeleteAll();
+  engine::Prefs().SetInt("default", 1);
+  engine::Prefs().SetFloat("sfx", 0.3f);
+  Restart();
+  EXPECT_FLOAT_EQ(audio->GetBgmVolume(), 0);
+  EXPECT_FLOAT_EQ(audio->GetSfxVolume(), 0.3f);
+  EXPECT_FLOAT_EQ(audio->as_ui->volume(), 0.3f);
+  EXPECT_FALSE(engine::Prefs().HasKey("bgm"));
+}
+
+TEST_F(AudioManagerTest, SourcesAreFoundAmongTheChildrenWithoutFields) {
+  world.reset();
+  UseData(game_test::TestDataDir());
+  world->SetAudio(device.get());
+  Build(R"({"name": "Sound", "components": [{"type": "AudioManager"}],
+            "children": [{"name": "as_bgm", "components": [{"type": "AudioSource"}]},
+                         {"name": "as_sfx", "components": [{"type": "AudioSource"}]}]})");
+  AudioManager* a = AudioManager::Instance();
+  ASSERT_NE(a, nullptr);
+  EXPECT_TRUE(a->as_bgm);
+  EXPECT_TRUE(a->as_sfx);
+  EXPECT_FALSE(a->as_ui);
+  a->StopUI();  // no source: nothing to stop, no crash
+  a->Play(Type::UI, "item");
+  EXPECT_TRUE(Clips().empty());
+}
+
+TEST_F(AudioManagerTest, ThreeFallsPlayOnThreeConsecutiveFramesFromTheFirstUpdate) {
+  for (int i = 0; i < 3; ++i) audio->PlayFallSfx(0.01f);
+  FrameList expected = {{"fall@oneshot"}, {"fall@oneshot"}, {"fall@oneshot"}, {}};
+  EXPECT_EQ(Frames(4), expected);
+}
+
+TEST_F(AudioManagerTest, EachHeadCountsDownFromTheFrameAfterThePreviousSound) {
+  audio->PlayKill(1, 0.01f);
+  audio->PlayKill(3, 0.04f);  // 0.04 s: the third frame after "kill" reaches it
+  FrameList expected = {{"kill@oneshot"}, {}, {}, {"3kill@oneshot"}, {}};
+  EXPECT_EQ(Frames(5), expected);
+}
+
+TEST_F(AudioManagerTest, QueueWaitsWhileGameTimeStandsStill) {
+  audio->PlayFallSfx(0);
+  EXPECT_EQ(Frames(3, 0), (FrameList{{}, {}, {}}));
+  EXPECT_EQ(Frames(1), (FrameList{{"fall@oneshot"}}));
+}
+
+TEST_F(AudioManagerTest, KillClipsByNumberEliminated) {
+  struct Case {
+    int num;
+    const char* clip;
+  };
+  for (Case c : {Case{1, "kill"}, Case{2, "2kill"}, Case{3, "3kill"}, Case{4, "nkill"}, Case{9, "nkill"}}) {
+    audio->sfx.clear();
+    audio->PlayKill(c.num, 0.02f);
+    ASSERT_EQ(audio->sfx.size(), 1u) << c.num;
+    EXPECT_EQ(audio->sfx.front().name, c.clip);
+    EXPECT_FLOAT_EQ(audio->sfx.front().interval, 0.02f);
+  }
+  audio->sfx.clear();
+  audio->PlayKill(0, 0.02f);
+  EXPECT_TRUE(audio->sfx.empty());
+}
+
+TEST_F(AudioManagerTest, OneShotsIgnoreTheVolumesWhileTheEffectSourceFollowsThem) {
+  audio->SetSfxVolume(0);
+  audio->Play(Type::SFX, "item");
+  audio->PlayOneShot(Type::SFX, "combo");
+  audio->PlayOneShot(Type::UI, "wow");
+  audio->PlayBreakSfx();
+  auto played = device->TakePlayed();
+  ASSERT_EQ(played.size(), 4u);
+  EXPECT_EQ(played[0].clip, "item");
+  EXPECT_EQ(played[0].source, "sfx");
+  EXPECT_FLOAT_EQ(played[0].volume, 0);
+  for (size_t i = 1; i < 4; ++i) {
+    EXPECT_EQ(played[i].source, "oneshot");
+    EXPECT_FLOAT_EQ(played[i].volume, 1);
+  }
+  EXPECT_EQ(played[1].clip, "combo");
+  EXPECT_EQ(played[2].clip, "wow");
+  EXPECT_TRUE(played[3].clip.rfind("glass", 0) == 0) << played[3].clip;
+}
+
+TEST_F(AudioManagerTest, BreakSoundPicksEachOfTheFourGlasses) {
+  engine::Random::Seed(7);
+  std::set<std::string> heard;
+  for (int i = 0; i < 200; ++i) audio->PlayBreakSfx();
+  for (const Played& p : device->TakePlayed()) heard.insert(p.clip);
+  EXPECT_EQ(heard, (std::set<std::string>{"glass1", "glass2", "glass3", "glass4"}));
+}
+
+TEST_F(AudioManagerTest, MusicDoesNotRestartForTheSameClip) {
+  audio->Play(Type::BGM, "game");
+  EXPECT_EQ(Clips(), std::vector<std::string>{"game@bgm"});
+  audio->Play(Type::BGM, "game");
+  EXPECT_TRUE(Clips().empty());
+  audio->Play(Type::BGM, "yuenangu");
+  EXPECT_EQ(Clips(), std::vector<std::string>{"yuenangu@bgm"});
+  EXPECT_TRUE(audio->as_bgm->isPlaying());
+  audio->StopBGM();
+  EXPECT_FALSE(audio->as_bgm->isPlaying());
+  audio->Play(Type::BGM, "yuenangu");
+  EXPECT_EQ(Clips(), std::vector<std::string>{"yuenangu@bgm"});
+}
+
+TEST_F(AudioManagerTest, MovingTheMusicVolumeAfterMuteRestartsTheHeldClip) {
+  audio->Play(Type::BGM, "game");
+  Clips();
+  audio->MuteBGM();
+  EXPECT_FLOAT_EQ(audio->GetBgmVolume(), 0.5f);  // stopping keeps the volume
+  audio->SetBgmVolume(0.2f);
+  auto played = device->TakePlayed();
+  ASSERT_EQ(played.size(), 1u);
+  EXPECT_EQ(played[0].clip, "game");
+  EXPECT_TRUE(played[0].loop);
+  EXPECT_FLOAT_EQ(played[0].volume, 0.2f);
+  EXPECT_FLOAT_EQ(engine::Prefs().GetFloat("bgm"), 0.2f);
+  audio->SetBgmVolume(0.4f);  // playing already: only the volume changes
+  EXPECT_TRUE(Clips().empty());
+}
+
+TEST_F(AudioManagerTest, StoppedEffectsStayAtZeroAfterARestart) {
+  audio->SetSfxVolume(0.8f);
+  EXPECT_FLOAT_EQ(audio->as_ui->volume(), 0.5f);  // the interface source keeps its volume
+  audio->StopSFX();
+  EXPECT_FLOAT_EQ(engine::Prefs().GetFloat("sfx", -1), 0);
+  Restart();
+  EXPECT_FLOAT_EQ(audio->GetSfxVolume(), 0);
+  EXPECT_FLOAT_EQ(audio->as_ui->volume(), 0);
+  EXPECT_FLOAT_EQ(audio->GetBgmVolume(), 0.5f);
+}
+
+TEST_F(AudioManagerTest, MissingClipPlaysNothing) {
+  audio->PlayOneShot(Type::SFX, "no_such_clip");
+  audio->Play(Type::SFX, "no_such_clip");
+  audio->PlayFallSfx(0);
+  audio->sfx.back().name = "no_such_clip";
+  Step();
+  EXPECT_TRUE(Clips().empty());
+  EXPECT_TRUE(audio->sfx.empty());
+}
+
+}  // namespace

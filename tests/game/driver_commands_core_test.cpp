@@ -1,0 +1,147 @@
+// Driver commands of the core: event with its record by field name, state, screens.
+#include <gtest/gtest.h>
+
+#include "engine/driver.h"
+#include "game/driver_commands_core.h"
+#include "tests/game/screen_fixture.h"
+
+using namespace Assets::Scripts::Event;
+using nlohmann::json;
+
+namespace {
+
+struct Catcher {
+  std::vector<ArgPtr> got;
+  void Take(engine::Object*, ArgPtr arg) { got.push_back(arg); }
+};
+
+class DriverCommandsTest : public game_test::GameWorldTest {
+ protected:
+  static void SetUpTestSuite() {
+    GameWorldTest::SetUpTestSuite();
+    RegisterCoreDriverCommands();
+  }
+  void SetUp() override {
+    GameWorldTest::SetUp();
+    driver = std::make_unique<engine::Driver>(*world, *res, nullptr);
+  }
+  void TearDown() override {
+    driver.reset();
+    GameWorldTest::TearDown();
+  }
+  json Run(const std::string& line) { return driver->Execute(line); }
+  std::unique_ptr<engine::Driver> driver;
+};
+
+TEST_F(DriverCommandsTest, EventDispatchesTheRecordByFieldName) {
+  Catcher c;
+  EventCenter::Instance()->AddEvent(EventName::CreateMap, EventMethod(&c, &Catcher::Take));
+  json r = Run(R"(event CreateMap {"level":0,"row":9,"column":5,"colorCount":3,"line":1000,"isFirst":false})");
+  EXPECT_EQ(r["ok"], true) << r.dump();
+  EXPECT_EQ(r["handlers"], 1);
+  ASSERT_EQ(c.got.size(), 1u);
+  auto map = std::dynamic_pointer_cast<ArgMap>(c.got[0]);
+  ASSERT_TRUE(map);
+  EXPECT_EQ(map->row, 9);
+  EXPECT_EQ(map->column, 5);
+  EXPECT_EQ(map->colorCount, 3);
+  EXPECT_EQ(map->line, 1000);
+  EXPECT_FALSE(map->isFirst);
+}
+
+TEST_F(DriverCommandsTest, EnumerationsByNameOrNumberAndOmittedFieldsAreZero) {
+  Catcher c;
+  EventCenter::Instance()->AddEvent(EventName::WipeOut, EventMethod(&c, &Catcher::Take));
+  EventCenter::Instance()->AddEvent(EventName::Style, EventMethod(&c, &Catcher::Take));
+  EventCenter::Instance()->AddEvent(EventName::PlayBreakFX, EventMethod(&c, &Catcher::Take));
+  EXPECT_EQ(Run(R"(event WipeOut {"x":2,"y":3,"color":"rainbow","state":1})")["ok"], true);
+  EXPECT_EQ(Run(R"(event Style {"style":"Day"})")["ok"], true);
+  EXPECT_EQ(Run(R"(event PlayBreakFX {"pos":[1.5,-2],"color":4})")["ok"], true);
+  EXPECT_EQ(Run("event Style")["ok"], true);  // a fresh all-zero record
+  ASSERT_EQ(c.got.size(), 4u);
+  auto cell = std::dynamic_pointer_cast<ArgCell>(c.got[0]);
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->id, 0);
+  EXPECT_EQ(cell->x, 2);
+  EXPECT_EQ(cell->color, CellColor::rainbow);
+  EXPECT_EQ(cell->state, CellState::full);
+  EXPECT_EQ(std::dynamic_pointer_cast<ArgStyle>(c.got[1])->style, Style::Day);
+  auto brk = std::dynamic_pointer_cast<ArgBreakInfo>(c.got[2]);
+  EXPECT_FLOAT_EQ(brk->pos.x, 1.5f);
+  EXPECT_FLOAT_EQ(brk->pos.z, 0);
+  EXPECT_EQ(brk->color, CellColor::purple);
+  EXPECT_EQ(std::dynamic_pointer_cast<ArgStyle>(c.got[3])->style, Style::Night);
+}
+
+TEST_F(DriverCommandsTest, BadRequestsAreAnsweredWithAnErrorAndNotDispatched) {
+  Catcher c;
+  for (EventName n : {EventName::Combo, EventName::Perfect, EventName::CreateMap})
+    EventCenter::Instance()->AddEvent(n, EventMethod(&c, &Catcher::Take));
+  const char* bad[] = {
+      "event",                                   // no name
+      "event combo",                             // names are case-sensitive
+      "event Nothing {}",                        // unknown event
+      R"(event Combo {"combo":3)",               // not JSON
+      R"(event Combo [3, 4])",                   // not an object
+      R"(event Combo {"combos":3})",             // unknown field
+      R"(event Combo {"combo":"3"})",            // wrong type
+      R"(event Combo {"combo":1.5})",            // not an integer
+      R"(event CreateMap {"isFirst":1})",        // not a boolean
+      R"(event Perfect {"x":1})",                // this event carries no record
+      R"(event Combo {"combo":4294967296})",     // beyond 32 bits
+  };
+  for (const char* line : bad) {
+    json r = Run(line);
+    EXPECT_EQ(r["ok"], false) << line;
+    EXPECT_TRUE(r.contains("error")) << line;
+  }
+  EXPECT_TRUE(c.got.empty());
+  EXPECT_EQ(Run("event Perfect")["ok"], true);
+  EXPECT_EQ(Run("event Combo null")["ok"], true);  // explicitly no record
+  ASSERT_EQ(c.got.size(), 2u);
+  EXPECT_EQ(c.got[0], nullptr);
+  EXPECT_EQ(c.got[1], nullptr);
+}
+
+TEST_F(DriverCommandsTest, StatePrintsTheGlobalGameState) {
+  GlobalData& g = *GlobalData::Instance();
+  g.totalScore = 1280;
+  g.curLevel = 2;
+  g.playerId = "0";
+  g.dic_props["revive"] = true;
+  g.dic_player["0"] = Player{"0", "head (3)", "浙江", false, 0, {}};
+  g.dic_player["1"] = Player{"1", "head (70)", "广东", true, 0, {}};
+  json r = Run("state");
+  EXPECT_EQ(r["ok"], true);
+  EXPECT_EQ(r["totalScore"], 1280);
+  EXPECT_EQ(r["curLevel"], 2);
+  EXPECT_EQ(r["curGameMode"], "PVP");
+  EXPECT_EQ(r["dic_props"]["revive"], true);
+  ASSERT_EQ(r["dic_player"].size(), 2u);
+  EXPECT_EQ(r["dic_player"][1]["province"], "广东");
+  EXPECT_EQ(r["dic_player"][1]["dead"], true);
+  EXPECT_TRUE(r["dic_player"][0]["go_lose"].is_null());
+}
+
+TEST_F(DriverCommandsTest, ScreensPrintsTheRegisterChairAndPendingScreen) {
+  EXPECT_EQ(Run("screens")["ok"], false);  // no manager yet
+  Build(game_test::kCanvases);
+  auto* m = Assets::Scripts::UI::Base::UIManager::Instance();
+  m->Show("Main");
+  m->Show("Settings", nullptr);
+  m->RemoveUI("Main");
+  m->Show("Launch", m->TryGetUI("Settings")->GetComponent<Assets::Scripts::UI::Base::UIBase>());
+  json r = Run("screens");
+  EXPECT_EQ(r["ok"], true);
+  EXPECT_EQ(r["ui"], json::object());  // Settings left at the start of its "out"
+  EXPECT_EQ(r["chair"], -1);
+  EXPECT_EQ(r["pending"], "Launch");
+  Step(0.1f, 3);
+  r = Run("screens");
+  EXPECT_EQ(r["ui"], (json{{"0", "Launch"}}));
+  EXPECT_EQ(r["top"], "Launch");
+  EXPECT_TRUE(r["pending"].is_null());
+  EXPECT_EQ(r["loaded"]["Settings"], "inactive");
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+// The game's own start scene and screen table: the first frame opens Launch, and every screen of
+// the table loads from its template without a complaint.
+#include <gtest/gtest.h>
+
+#include "engine/canvas.h"
+#include "engine/scene.h"
+#include "game/register.h"
+#include "game/ui/base/UIName.h"
+#include "tests/game/screen_fixture.h"
+
+using namespace Assets::Scripts::UI::Base;
+
+namespace {
+
+class StartSceneTest : public game_test::GameWorldTest {
+ protected:
+  static void SetUpTestSuite() {
+    GameWorldTest::SetUpTestSuite();
+    game::RegisterGameComponents();
+  }
+  void SetUp() override {
+    GameWorldTest::SetUp();
+    UseData(FROSTPOP_DATA_DIR);
+    world->SetScreenSize(720, 1280);
+    ASSERT_TRUE(engine::SceneLoader::LoadNow(*world, *res, 0));
+    Step();
+  }
+};
+
+TEST_F(StartSceneTest, FirstFrameOpensLaunchOnTheScaledNormalLayer) {
+  EXPECT_TRUE(Errors().empty());
+  UIManager* m = UIManager::Instance();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->GetTop(), "Launch");
+  EXPECT_FLOAT_EQ(m->canvas_normal->scaleFactor, 0.5f);
+  EXPECT_EQ(m->canvas_top->sortOrder, 100);
+  for (const char* name : {"Del", "GameManager", "AudioManager", "SceneManager", "EventSystem", "MapManager",
+                           "LevelManager", "Feedback", "StyleManager"})
+    EXPECT_NE(world->Find(name), nullptr) << name;
+}
+
+TEST_F(StartSceneTest, EveryScreenNameHasATableEntryAndATemplate) {
+  UIManager* m = UIManager::Instance();
+  for (int i = 0; i < kUINameCount; ++i) {
+    std::string name(ToString(static_cast<UIName>(i)));
+    if (name == "Friends") continue;  // never shown
+    ASSERT_NE(m->GetPath(name), nullptr) << name;
+    m->Show(name, nullptr);
+    engine::Object* o = m->TryGetUI(name);
+    ASSERT_NE(o, nullptr) << name;
+    EXPECT_NE(o->GetComponent<UIBase>(), nullptr) << name;
+    EXPECT_EQ(o->parent()->name(), m->GetUIType(name) == UIType::Top ? "CanvasTop" : "CanvasNormal") << name;
+    Step(0.1f, 4);
+  }
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+}  // namespace
