@@ -157,7 +157,8 @@ const char* const kCreate =
     "BEGIN IMMEDIATE;"
     "PRAGMA application_id = 1179669332;"  // kApplicationId
     "PRAGMA user_version = 1;"             // kFormat
-    "CREATE TABLE kv (key TEXT PRIMARY KEY, type INTEGER NOT NULL, value);"
+    // IF NOT EXISTS: two copies of the game started together may both find the file new.
+    "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY, type INTEGER NOT NULL, value);"
     "COMMIT;";
 static_assert(kApplicationId == 1179669332 && kFormat == 1, "keep kCreate in step with the constants");
 
