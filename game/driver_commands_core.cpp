@@ -17,7 +17,9 @@ namespace ev = Assets::Scripts::Event;
 
 namespace {
 
-json Fail(std::string message) { return json{{"ok", false}, {"error", std::move(message)}}; }
+json Fail(std::string message) {
+  return json{{"ok", false}, {"error", std::move(message)}};
+}
 
 // event NAME [JSON record]
 json EventCommand(const std::vector<std::string>& args, std::string_view rest) {

@@ -1,8 +1,8 @@
 // The synchronous event bus: handlers by event name, identified by (receiver, member function).
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -69,11 +69,11 @@ class BoundMember {
 class EventMethod {
  public:
   template <class R, class T>
-    requires std::is_base_of_v<T, R>
-  EventMethod(R* receiver, void (T::*op)(engine::Object*, ArgPtr)) : bound_(receiver, op) {}
+  requires std::is_base_of_v<T, R> EventMethod(R* receiver, void (T::*op)(engine::Object*, ArgPtr))
+      : bound_(receiver, op) {}
   template <class R, class T>
-    requires std::is_base_of_v<T, R>
-  EventMethod(R* receiver, void (T::*op)(engine::Object*, const ArgPtr&)) : bound_(receiver, op) {}
+  requires std::is_base_of_v<T, R> EventMethod(R* receiver, void (T::*op)(engine::Object*, const ArgPtr&))
+      : bound_(receiver, op) {}
 
   void operator()(engine::Object* sender, const ArgPtr& arg) const { bound_(sender, arg); }
   bool operator==(const EventMethod& o) const { return bound_ == o.bound_; }
@@ -89,11 +89,11 @@ using IntList = std::optional<std::vector<int32_t>>;
 class EventMethodReturn {
  public:
   template <class R, class T>
-    requires std::is_base_of_v<T, R>
-  EventMethodReturn(R* receiver, IntList (T::*op)(engine::Object*, ArgPtr)) : bound_(receiver, op) {}
+  requires std::is_base_of_v<T, R> EventMethodReturn(R* receiver, IntList (T::*op)(engine::Object*, ArgPtr))
+      : bound_(receiver, op) {}
   template <class R, class T>
-    requires std::is_base_of_v<T, R>
-  EventMethodReturn(R* receiver, IntList (T::*op)(engine::Object*, const ArgPtr&)) : bound_(receiver, op) {}
+  requires std::is_base_of_v<T, R> EventMethodReturn(R* receiver, IntList (T::*op)(engine::Object*, const ArgPtr&))
+      : bound_(receiver, op) {}
 
   IntList operator()(engine::Object* sender, const ArgPtr& arg) const { return bound_(sender, arg); }
   bool operator==(const EventMethodReturn& o) const { return bound_ == o.bound_; }

@@ -73,15 +73,18 @@ bool ReadEnum(const json& v, E* out, int count, std::optional<E> (*fromString)(s
 
 template <class R>
 Field IntField(const char* name, int32_t R::*member) {
-  return {name,
-          [member](EventArgs& a, const json& v, std::string* e) { return ReadInt32(v, &(static_cast<R&>(a).*member), e); },
-          [member](const EventArgs& a) { return json(static_cast<const R&>(a).*member); }};
+  return {
+      name,
+      [member](EventArgs& a, const json& v, std::string* e) { return ReadInt32(v, &(static_cast<R&>(a).*member), e); },
+      [member](const EventArgs& a) { return json(static_cast<const R&>(a).*member); }};
 }
 
 template <class R>
 Field BoolField(const char* name, bool R::*member) {
   return {name,
-          [member](EventArgs& a, const json& v, std::string* e) { return ReadBoolean(v, &(static_cast<R&>(a).*member), e); },
+          [member](EventArgs& a, const json& v, std::string* e) {
+            return ReadBoolean(v, &(static_cast<R&>(a).*member), e);
+          },
           [member](const EventArgs& a) { return json(static_cast<const R&>(a).*member); }};
 }
 
@@ -94,26 +97,34 @@ Field ColorField(const char* name, CellColor R::*member) {
           [member](const EventArgs& a) { return json(std::string(ToString(static_cast<const R&>(a).*member))); }};
 }
 
-std::optional<CellState> StateFromText(std::string_view t) { return CellStateFromString(t); }
+std::optional<CellState> StateFromText(std::string_view t) {
+  return CellStateFromString(t);
+}
 
 const std::map<std::string_view, RecordType>& Records() {
   static const std::map<std::string_view, RecordType> records = [] {
     std::map<std::string_view, RecordType> m;
-    m["ArgCell"] = {"ArgCell", [] { return std::make_shared<ArgCell>(); },
-                    {IntField("id", &ArgCell::id), IntField("x", &ArgCell::x), IntField("y", &ArgCell::y),
-                     {"state",
-                      [](EventArgs& a, const json& v, std::string* e) {
-                        return ReadEnum(v, &static_cast<ArgCell&>(a).state, 4, &StateFromText, e);
-                      },
-                      [](const EventArgs& a) { return json(std::string(ToString(static_cast<const ArgCell&>(a).state))); }},
-                     ColorField("color", &ArgCell::color)}};
-    m["ArgMap"] = {"ArgMap", [] { return std::make_shared<ArgMap>(); },
-                   {IntField("level", &ArgMap::level), IntField("row", &ArgMap::row), IntField("column", &ArgMap::column),
-                    IntField("colorCount", &ArgMap::colorCount), IntField("line", &ArgMap::line),
-                    BoolField("isFirst", &ArgMap::isFirst)}};
-    m["ArgIntSingle"] = {"ArgIntSingle", [] { return std::make_shared<ArgIntSingle>(); },
-                         {IntField("index", &ArgIntSingle::index)}};
-    m["ArgBreakInfo"] = {"ArgBreakInfo", [] { return std::make_shared<ArgBreakInfo>(); },
+    m["ArgCell"] = {
+        "ArgCell",
+        [] { return std::make_shared<ArgCell>(); },
+        {IntField("id", &ArgCell::id),
+         IntField("x", &ArgCell::x),
+         IntField("y", &ArgCell::y),
+         {"state",
+          [](EventArgs& a, const json& v, std::string* e) {
+            return ReadEnum(v, &static_cast<ArgCell&>(a).state, 4, &StateFromText, e);
+          },
+          [](const EventArgs& a) { return json(std::string(ToString(static_cast<const ArgCell&>(a).state))); }},
+         ColorField("color", &ArgCell::color)}};
+    m["ArgMap"] = {"ArgMap",
+                   [] { return std::make_shared<ArgMap>(); },
+                   {IntField("level", &ArgMap::level), IntField("row", &ArgMap::row),
+                    IntField("column", &ArgMap::column), IntField("colorCount", &ArgMap::colorCount),
+                    IntField("line", &ArgMap::line), BoolField("isFirst", &ArgMap::isFirst)}};
+    m["ArgIntSingle"] = {
+        "ArgIntSingle", [] { return std::make_shared<ArgIntSingle>(); }, {IntField("index", &ArgIntSingle::index)}};
+    m["ArgBreakInfo"] = {"ArgBreakInfo",
+                         [] { return std::make_shared<ArgBreakInfo>(); },
                          {{"pos",
                            [](EventArgs& a, const json& v, std::string* e) {
                              auto& p = static_cast<ArgBreakInfo&>(a).pos;
@@ -137,9 +148,11 @@ const std::map<std::string_view, RecordType>& Records() {
                              return json::array({p.x, p.y, p.z});
                            }},
                           ColorField("color", &ArgBreakInfo::color)}};
-    m["ArgComboInfo"] = {"ArgComboInfo", [] { return std::make_shared<ArgComboInfo>(); },
+    m["ArgComboInfo"] = {"ArgComboInfo",
+                         [] { return std::make_shared<ArgComboInfo>(); },
                          {IntField("combo", &ArgComboInfo::combo), IntField("score", &ArgComboInfo::score)}};
-    m["ArgString"] = {"ArgString", [] { return std::make_shared<ArgString>(); },
+    m["ArgString"] = {"ArgString",
+                      [] { return std::make_shared<ArgString>(); },
                       {{"str",
                         [](EventArgs& a, const json& v, std::string* e) {
                           if (!v.is_string()) {
@@ -150,18 +163,22 @@ const std::map<std::string_view, RecordType>& Records() {
                           return true;
                         },
                         [](const EventArgs& a) { return json(static_cast<const ArgString&>(a).str); }}}};
-    m["ArgLevelTarget"] = {"ArgLevelTarget", [] { return std::make_shared<ArgLevelTarget>(); },
+    m["ArgLevelTarget"] = {"ArgLevelTarget",
+                           [] { return std::make_shared<ArgLevelTarget>(); },
                            {BoolField("show", &ArgLevelTarget::show), IntField("level", &ArgLevelTarget::level),
                             IntField("score", &ArgLevelTarget::score)}};
-    m["ArgProps"] = {"ArgProps", [] { return std::make_shared<ArgProps>(); },
+    m["ArgProps"] = {"ArgProps",
+                     [] { return std::make_shared<ArgProps>(); },
                      {BoolField("drill", &ArgProps::drill), BoolField("rainbow", &ArgProps::rainbow),
                       BoolField("rearrange", &ArgProps::rearrange), BoolField("revive", &ArgProps::revive)}};
-    m["ArgStyle"] = {"ArgStyle", [] { return std::make_shared<ArgStyle>(); },
-                     {{"style",
-                       [](EventArgs& a, const json& v, std::string* e) {
-                         return ReadEnum(v, &static_cast<ArgStyle&>(a).style, 3, &StyleFromString, e);
-                       },
-                       [](const EventArgs& a) { return json(std::string(ToString(static_cast<const ArgStyle&>(a).style))); }}}};
+    m["ArgStyle"] = {
+        "ArgStyle",
+        [] { return std::make_shared<ArgStyle>(); },
+        {{"style",
+          [](EventArgs& a, const json& v, std::string* e) {
+            return ReadEnum(v, &static_cast<ArgStyle&>(a).style, 3, &StyleFromString, e);
+          },
+          [](const EventArgs& a) { return json(std::string(ToString(static_cast<const ArgStyle&>(a).style))); }}}};
     return m;
   }();
   return records;
@@ -169,15 +186,24 @@ const std::map<std::string_view, RecordType>& Records() {
 
 const RecordType* TypeOfRecord(const EventArgs& a) {
   const char* name = nullptr;
-  if (dynamic_cast<const ArgCell*>(&a)) name = "ArgCell";
-  else if (dynamic_cast<const ArgMap*>(&a)) name = "ArgMap";
-  else if (dynamic_cast<const ArgIntSingle*>(&a)) name = "ArgIntSingle";
-  else if (dynamic_cast<const ArgBreakInfo*>(&a)) name = "ArgBreakInfo";
-  else if (dynamic_cast<const ArgComboInfo*>(&a)) name = "ArgComboInfo";
-  else if (dynamic_cast<const ArgString*>(&a)) name = "ArgString";
-  else if (dynamic_cast<const ArgLevelTarget*>(&a)) name = "ArgLevelTarget";
-  else if (dynamic_cast<const ArgProps*>(&a)) name = "ArgProps";
-  else if (dynamic_cast<const ArgStyle*>(&a)) name = "ArgStyle";
+  if (dynamic_cast<const ArgCell*>(&a))
+    name = "ArgCell";
+  else if (dynamic_cast<const ArgMap*>(&a))
+    name = "ArgMap";
+  else if (dynamic_cast<const ArgIntSingle*>(&a))
+    name = "ArgIntSingle";
+  else if (dynamic_cast<const ArgBreakInfo*>(&a))
+    name = "ArgBreakInfo";
+  else if (dynamic_cast<const ArgComboInfo*>(&a))
+    name = "ArgComboInfo";
+  else if (dynamic_cast<const ArgString*>(&a))
+    name = "ArgString";
+  else if (dynamic_cast<const ArgLevelTarget*>(&a))
+    name = "ArgLevelTarget";
+  else if (dynamic_cast<const ArgProps*>(&a))
+    name = "ArgProps";
+  else if (dynamic_cast<const ArgStyle*>(&a))
+    name = "ArgStyle";
   if (!name) return nullptr;
   return &Records().at(name);
 }
@@ -186,20 +212,30 @@ const RecordType* TypeOfRecord(const EventArgs& a) {
 
 std::string_view RecordTypeOf(EventName name) {
   switch (name) {
-    case EventName::WipeOut: return "ArgCell";
+    case EventName::WipeOut:
+      return "ArgCell";
     case EventName::CreateMap:
-    case EventName::ShowCurLevelInfo: return "ArgMap";
-    case EventName::SceneLoadingCompleted: return "ArgIntSingle";
+    case EventName::ShowCurLevelInfo:
+      return "ArgMap";
+    case EventName::SceneLoadingCompleted:
+      return "ArgIntSingle";
     case EventName::ShowParticleSystem:
     case EventName::HideParticleSystem:
     case EventName::ShowCommonParticleSystem:
-    case EventName::HideCommonParticleSystem: return "ArgString";
-    case EventName::PlayBreakFX: return "ArgBreakInfo";
-    case EventName::Combo: return "ArgComboInfo";
-    case EventName::ShowTarget: return "ArgLevelTarget";
-    case EventName::InitProps: return "ArgProps";
-    case EventName::Style: return "ArgStyle";
-    default: return "";
+    case EventName::HideCommonParticleSystem:
+      return "ArgString";
+    case EventName::PlayBreakFX:
+      return "ArgBreakInfo";
+    case EventName::Combo:
+      return "ArgComboInfo";
+    case EventName::ShowTarget:
+      return "ArgLevelTarget";
+    case EventName::InitProps:
+      return "ArgProps";
+    case EventName::Style:
+      return "ArgStyle";
+    default:
+      return "";
   }
 }
 

@@ -6,4 +6,6 @@
 
 enum class GameMode : int32_t { PVP = 0, PVE = 1 };
 
-inline std::string_view ToString(GameMode m) { return m == GameMode::PVE ? "PVE" : "PVP"; }
+inline std::string_view ToString(GameMode m) {
+  return m == GameMode::PVE ? "PVE" : "PVP";
+}

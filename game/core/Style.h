@@ -11,9 +11,12 @@ enum class Style : int32_t { Night = 0, Day = 1, Default = 2 };
 
 inline std::string_view ToString(Style s) {
   switch (s) {
-    case Style::Night: return "Night";
-    case Style::Day: return "Day";
-    case Style::Default: return "Default";
+    case Style::Night:
+      return "Night";
+    case Style::Day:
+      return "Day";
+    case Style::Default:
+      return "Default";
   }
   return {};
 }

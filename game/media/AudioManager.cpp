@@ -5,8 +5,8 @@
 
 #include "engine/audio_source.h"
 #include "engine/object.h"
-#include "engine/store.h"
 #include "engine/random.h"
+#include "engine/store.h"
 #include "engine/template.h"
 #include "engine/world.h"
 #include "game/media/IOManager.h"
@@ -27,7 +27,9 @@ engine::AudioSource* SourceOf(engine::Object& parent, const char* child) {
 
 }  // namespace
 
-AudioManager* AudioManager::Instance() { return g_instance.get(); }
+AudioManager* AudioManager::Instance() {
+  return g_instance.get();
+}
 
 void AudioManager::Load(const nlohmann::json& fields, engine::TemplateContext& ctx) {
   struct Field {
@@ -138,7 +140,9 @@ void AudioManager::StopBGM() {
   if (engine::AudioSource* s = as_bgm.get()) s->Stop();
 }
 
-void AudioManager::MuteBGM() { StopBGM(); }
+void AudioManager::MuteBGM() {
+  StopBGM();
+}
 
 void AudioManager::StopUI() {
   if (engine::AudioSource* s = as_ui.get()) s->Stop();
@@ -154,7 +158,9 @@ void AudioManager::PlayBreakSfx() {
   PlayOneShot(AudioType::SFX, str_glasses[static_cast<size_t>(i)]);
 }
 
-void AudioManager::PlayFallSfx(float interval) { sfx.push_back(SFX{str_fall, interval}); }
+void AudioManager::PlayFallSfx(float interval) {
+  sfx.push_back(SFX{str_fall, interval});
+}
 
 void AudioManager::PlayKill(int num, float interval) {
   if (num <= 0) return;

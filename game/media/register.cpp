@@ -4,4 +4,6 @@
 #include "engine/registry.h"
 #include "game/media/AudioManager.h"
 
-void RegisterMediaGameComponents() { engine::ComponentRegistry::Instance().Register<AudioManager>("AudioManager"); }
+void RegisterMediaGameComponents() {
+  engine::ComponentRegistry::Instance().Register<AudioManager>("AudioManager");
+}

@@ -89,8 +89,9 @@ TEST_F(DialogsTest, ReusedNoticeRunsOnlyTheLatestActionAndKeepsAnAbsentTitle) {
 
 TEST_F(DialogsTest, QuestionRoutesEachButtonAndARightButtonWithoutActionOnlyCloses) {
   std::vector<std::string> ran;
-  diags().ShowSelection("彩虹冰块", "降落一排彩色冰块，彩色冰块可以和任意一种冰块连锁", "确定", "返回",
-                        [&] { ran.push_back("left"); }, nullptr);
+  diags().ShowSelection(
+      "彩虹冰块", "降落一排彩色冰块，彩色冰块可以和任意一种冰块连锁", "确定", "返回", [&] { ran.push_back("left"); },
+      nullptr);
   EXPECT_TRUE(Errors().empty());
   EXPECT_EQ(TextAt("DiagSelection", "img_box/txt_title"), "彩虹冰块");
   EXPECT_EQ(TextAt("DiagSelection", "img_box/btn_yes/Text"), "确定");
@@ -101,8 +102,9 @@ TEST_F(DialogsTest, QuestionRoutesEachButtonAndARightButtonWithoutActionOnlyClos
   Step(0.05f, 6);
   EXPECT_FALSE(Shown("DiagSelection"));
 
-  diags().ShowSelection("破冰锤", "可选择任意一个冰块敲碎", "确定", std::nullopt, [&] { ran.push_back("hammer"); },
-                        [&] { ran.push_back("right"); });
+  diags().ShowSelection(
+      "破冰锤", "可选择任意一个冰块敲碎", "确定", std::nullopt, [&] { ran.push_back("hammer"); },
+      [&] { ran.push_back("right"); });
   EXPECT_TRUE(Shown("DiagSelection"));
   EXPECT_EQ(TextAt("DiagSelection", "img_box/btn_no/Text"), "");  // an absent right caption is empty
   Press("DiagSelection", "img_box/btn_yes");

@@ -1,8 +1,9 @@
 // Driver commands of the core: event with its record by field name, state, screens.
+#include "game/driver_commands_core.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/driver.h"
-#include "game/driver_commands_core.h"
 #include "tests/game/screen_fixture.h"
 
 using namespace Assets::Scripts::Event;
@@ -78,17 +79,17 @@ TEST_F(DriverCommandsTest, BadRequestsAreAnsweredWithAnErrorAndNotDispatched) {
   for (EventName n : {EventName::Combo, EventName::Perfect, EventName::CreateMap})
     EventCenter::Instance()->AddEvent(n, EventMethod(&c, &Catcher::Take));
   const char* bad[] = {
-      "event",                                   // no name
-      "event combo",                             // names are case-sensitive
-      "event Nothing {}",                        // unknown event
-      R"(event Combo {"combo":3)",               // not JSON
-      R"(event Combo [3, 4])",                   // not an object
-      R"(event Combo {"combos":3})",             // unknown field
-      R"(event Combo {"combo":"3"})",            // wrong type
-      R"(event Combo {"combo":1.5})",            // not an integer
-      R"(event CreateMap {"isFirst":1})",        // not a boolean
-      R"(event Perfect {"x":1})",                // this event carries no record
-      R"(event Combo {"combo":4294967296})",     // beyond 32 bits
+      "event",                                // no name
+      "event combo",                          // names are case-sensitive
+      "event Nothing {}",                     // unknown event
+      R"(event Combo {"combo":3)",            // not JSON
+      R"(event Combo [3, 4])",                // not an object
+      R"(event Combo {"combos":3})",          // unknown field
+      R"(event Combo {"combo":"3"})",         // wrong type
+      R"(event Combo {"combo":1.5})",         // not an integer
+      R"(event CreateMap {"isFirst":1})",     // not a boolean
+      R"(event Perfect {"x":1})",             // this event carries no record
+      R"(event Combo {"combo":4294967296})",  // beyond 32 bits
   };
   for (const char* line : bad) {
     json r = Run(line);

@@ -1,11 +1,10 @@
 // Event bus: handler identity, move-to-end, removal, mid-dispatch changes, the returning channel.
-#include "game/core/EventCenter.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "game/core/EventCenter.h"
 #include "game/core/GlobalData.h"
 
 using namespace Assets::Scripts::Event;

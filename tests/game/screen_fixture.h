@@ -94,7 +94,9 @@ struct ParticleListener {
   }
 };
 
-inline std::string TestDataDir() { return (std::filesystem::path(__FILE__).parent_path() / "data").string(); }
+inline std::string TestDataDir() {
+  return (std::filesystem::path(__FILE__).parent_path() / "data").string();
+}
 
 class GameWorldTest : public ::testing::Test {
  protected:

@@ -44,9 +44,7 @@ class UIManagerTest : public game_test::GameWorldTest {
     Step(0.1f, 4);
     return Screen(name);
   }
-  std::vector<std::pair<int, std::string>> Register() const {
-    return {manager->ui.begin(), manager->ui.end()};
-  }
+  std::vector<std::pair<int, std::string>> Register() const { return {manager->ui.begin(), manager->ui.end()}; }
 
   UIManager* manager = nullptr;
   engine::Object* worldObject = nullptr;

@@ -23,8 +23,8 @@ class DiagManager : public Singleton<DiagManager> {
   void ShowConfirm(std::optional<std::string> title, std::optional<std::string> content,
                    std::optional<std::string> left, std::function<void()> leftCb);
   void ShowSelection(std::optional<std::string> title, std::optional<std::string> content,
-                     std::optional<std::string> left, std::optional<std::string> right,
-                     std::function<void()> leftCb, std::function<void()> rightCb);
+                     std::optional<std::string> left, std::optional<std::string> right, std::function<void()> leftCb,
+                     std::function<void()> rightCb);
 
  private:
   friend class Singleton<DiagManager>;

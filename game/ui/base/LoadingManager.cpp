@@ -6,7 +6,9 @@
 
 namespace Assets::Scripts::UI::Base {
 
-void LoadingManager::GetLoading(UIBase* loading) { LoadingScript = loading; }
+void LoadingManager::GetLoading(UIBase* loading) {
+  LoadingScript = loading;
+}
 
 void LoadingManager::LoadingStart(UIName loadingType, std::optional<std::string> target, UIBasic* lastUI) {
   targetUIName = std::move(target);

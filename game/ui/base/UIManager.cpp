@@ -45,7 +45,9 @@ UIManager* UIManager::Instance() {
   return g_instance.get();
 }
 
-void UIManager::SetInstance(UIManager* manager) { g_instance = manager; }
+void UIManager::SetInstance(UIManager* manager) {
+  g_instance = manager;
+}
 
 void UIManager::Awake() {
   std::string_view tablePath = GameSettings::str_uiInfo;
@@ -85,14 +87,18 @@ void UIManager::ApplyNormalScale() {
   if (engine::Canvas* c = canvas_normal.get()) c->scaleFactor = NormalScaleFor(w, h, c->scaleFactor);
 }
 
-void UIManager::Start() { ApplyNormalScale(); }
+void UIManager::Start() {
+  ApplyNormalScale();
+}
 
 // A resized desktop window gets the same rule as a phone screen at start.
 void UIManager::Update() {
   if (world().screenWidth() != scaledW_ || world().screenHeight() != scaledH_) ApplyNormalScale();
 }
 
-void UIManager::GameStart() { Show("Launch", nullptr); }
+void UIManager::GameStart() {
+  Show("Launch", nullptr);
+}
 
 engine::Object* UIManager::LoadUI(std::string_view name) {
   auto it = uiInfoList.find(name);
@@ -150,7 +156,9 @@ void UIManager::ShowCurrent(engine::Object*, Event::ArgPtr) {
   }
 }
 
-void UIManager::ShowWaiting(engine::Object*, Event::ArgPtr) { Show("Waiting", nullptr); }
+void UIManager::ShowWaiting(engine::Object*, Event::ArgPtr) {
+  Show("Waiting", nullptr);
+}
 
 void UIManager::Hide(std::string_view name) {
   if (engine::Object* obj = TryGetUI(name)) obj->SetActive(false);
@@ -199,7 +207,9 @@ engine::Object* UIManager::GetCanvas(UIType uiType) const {
   return c ? &c->object() : nullptr;
 }
 
-int UIManager::GetChildCount() const { return static_cast<int>(object().children().size()); }
+int UIManager::GetChildCount() const {
+  return static_cast<int>(object().children().size());
+}
 
 void UIManager::Clear() {
   for (engine::Canvas* c : {canvas_normal.get(), canvas_top.get()}) {

@@ -33,10 +33,10 @@ class UIManager : public engine::Component {
 
   std::map<std::string, UIInfo, std::less<>> uiInfoList;
   std::map<std::string, engine::Ref<engine::Object>, std::less<>> uiObjList;
-  engine::Ref<engine::Object> currentUI;      // the pending screen
+  engine::Ref<engine::Object> currentUI;  // the pending screen
   engine::Ref<UIBase> currentScript;
-  std::map<int32_t, std::string> ui;          // register: position -> screen name
-  int32_t chair = -1;                         // highest occupied position, -1 when none
+  std::map<int32_t, std::string> ui;  // register: position -> screen name
+  int32_t chair = -1;                 // highest occupied position, -1 when none
   engine::Ref<engine::Object> EventSystem;
   engine::Ref<engine::Canvas> canvas_normal;
   engine::Ref<engine::Canvas> canvas_top;

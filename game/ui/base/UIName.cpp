@@ -7,7 +7,7 @@ namespace Assets::Scripts::UI::Base {
 
 namespace {
 constexpr std::array<std::string_view, kUINameCount> kNames = {
-    "Launch", "Map",           "Main",      "Settings", "Friends", "Loading", "Waiting",
+    "Launch",      "Map",           "Main",      "Settings", "Friends", "Loading", "Waiting",
     "DiagConfirm", "DiagSelection", "HowToPlay", "Defeat",   "Revive",  "Win",     "SelectHead",
 };
 }  // namespace

@@ -10,9 +10,12 @@ enum class UIType : int32_t { Normal = 0, Pop = 1, Top = 2 };
 
 inline std::string_view ToString(UIType t) {
   switch (t) {
-    case UIType::Normal: return "Normal";
-    case UIType::Pop: return "Pop";
-    case UIType::Top: return "Top";
+    case UIType::Normal:
+      return "Normal";
+    case UIType::Pop:
+      return "Pop";
+    case UIType::Top:
+      return "Top";
   }
   return {};
 }

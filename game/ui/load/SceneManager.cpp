@@ -21,7 +21,9 @@ namespace {
 engine::Ref<SceneManager> g_instance;
 }
 
-SceneManager* SceneManager::Instance() { return g_instance.get(); }
+SceneManager* SceneManager::Instance() {
+  return g_instance.get();
+}
 
 void SceneManager::Load(const nlohmann::json& fields, engine::TemplateContext&) {
   engine::ReadBool(fields, "dontDestroyOnLoad", &dontDestroyOnLoad);

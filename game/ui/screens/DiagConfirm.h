@@ -5,6 +5,6 @@
 
 class DiagConfirm : public Diag {
  public:
-  void SetDetail(std::optional<std::string> title, std::optional<std::string> content,
-                 std::optional<std::string> left, std::function<void()> cb);
+  void SetDetail(std::optional<std::string> title, std::optional<std::string> content, std::optional<std::string> left,
+                 std::function<void()> cb);
 };
