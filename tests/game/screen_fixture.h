@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -51,6 +52,7 @@ inline std::string TopName() {
 class RecordingScreen : public Assets::Scripts::UI::Base::UIBase {
  public:
   int getComponentCalls = 0, addEventCalls = 0, refreshCalls = 0;
+  std::function<void(RecordingScreen&)> onRefresh;  // runs at the end of Refresh
   void GetComponent() override {
     ++getComponentCalls;
     Journal().push_back("GetComponent:" + object().name());
@@ -62,6 +64,7 @@ class RecordingScreen : public Assets::Scripts::UI::Base::UIBase {
   void Refresh() override {
     ++refreshCalls;
     Journal().push_back("Refresh:" + object().name() + " top=" + TopName());
+    if (onRefresh) onRefresh(*this);
   }
   void MultiLan(engine::Object*, Assets::Scripts::Event::ArgPtr) override {
     Journal().push_back("MultiLan:" + object().name());

@@ -168,6 +168,23 @@ TEST_F(UIManagerTest, SecondShowBeforeThePendingScreenReplacesIt) {
   EXPECT_EQ(Register(), (std::vector<std::pair<int, std::string>>{{0, "Launch"}}));
 }
 
+// The launch screen's avatar test opens the next screen from inside its own Refresh, with itself as
+// the previous screen: that screen must still come once the launch screen's "out" has played.
+TEST_F(UIManagerTest, ScreenOpenedFromInsideShowIsNotLost) {
+  RecordingScreen* launch = Open("Launch");
+  launch->onRefresh = [this](RecordingScreen& self) {
+    self.onRefresh = nullptr;
+    manager->Show("Main", &self);
+  };
+  manager->Show("Launch", nullptr);
+  EXPECT_EQ(game_test::PendingName(), "Main");
+  Step(0.05f, 5);
+  EXPECT_FALSE(launch->object().activeSelf());
+  ASSERT_NE(manager->TryGetUI("Main"), nullptr);
+  EXPECT_TRUE(manager->TryGetUI("Main")->activeSelf());
+  EXPECT_EQ(manager->GetTop(), "Main");
+}
+
 TEST_F(UIManagerTest, HideEventAfterReshowLeavesTheScreenShown) {
   RecordingScreen* settings = Open("Settings");
   settings->Hide();
