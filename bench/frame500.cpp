@@ -2,6 +2,9 @@
 // button) and, separately, the draw walk and a tap's raycast.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <string>
 
 #include "engine/button.h"
@@ -15,9 +18,33 @@
 #include "engine/world.h"
 #include "platform/backend.h"
 
+// Counts heap allocations, so the benchmark can show that a steady frame allocates nothing. GCC
+// pairs the replaced operator new with free() when it inlines both and warns; the pair is right.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+static size_t g_allocations = 0;
+
+void* operator new(size_t n) {
+  ++g_allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
 namespace {
 
 using namespace engine;
+
+// Allocations per iteration, reported next to the time.
+struct AllocationCounter {
+  size_t start = g_allocations;
+  void Report(benchmark::State& state) const {
+    state.counters["allocs/iter"] =
+        static_cast<double>(g_allocations - start) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+  }
+};
 
 // A component with a timed sequence, like a screen's banner or a matchmaking slot.
 class Blinker : public Component {
@@ -100,11 +127,13 @@ void BM_Step500(benchmark::State& state) {
   Scene s;
   Vec2 at = ScreenCenter(*s.held);
   float wiggle = 0;
+  AllocationCounter allocs;
   for (auto _ : state) {
     wiggle = wiggle > 0 ? -1.f : 1.f;
     s.world.QueuePointer({PointerEvent::Type::Move, {at.x + wiggle, at.y}, 0});
     s.world.Step(1.0f / 60);
   }
+  allocs.Report(state);
 }
 BENCHMARK(BM_Step500);
 
@@ -112,10 +141,12 @@ void BM_BuildDrawList500(benchmark::State& state) {
   Scene s;
   platform::DrawList list;
   BuildDrawList(s.world, list);
+  AllocationCounter allocs;
   for (auto _ : state) {
     BuildDrawList(s.world, list);
     benchmark::DoNotOptimize(list.cmds.data());
   }
+  allocs.Report(state);
   state.counters["cmds"] = static_cast<double>(list.cmds.size());
 }
 BENCHMARK(BM_BuildDrawList500);
@@ -123,7 +154,9 @@ BENCHMARK(BM_BuildDrawList500);
 void BM_Raycast500(benchmark::State& state) {
   Scene s;
   Vec2 at = ScreenCenter(*s.world.Find("row3/btn"));
+  AllocationCounter allocs;
   for (auto _ : state) benchmark::DoNotOptimize(Raycast(s.world, at));
+  allocs.Report(state);
 }
 BENCHMARK(BM_Raycast500);
 

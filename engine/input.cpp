@@ -27,24 +27,19 @@ bool ClipContains(const Rect& r, Vec2 p) { return r.w > 0 && r.h > 0 && r.Contai
 
 // Reverse of the draw walk's pre-order: later siblings (drawn above) first, children before their
 // parent. `p` is the placement of `o`.
-Object* HitTree(Object& o, const Placement& p, bool worldLayer, Vec2 pt) {
-  uint8_t flags = 0;
-  for (auto& c : o.components()) {
-    if (c->destroyRequested()) continue;
-    uint8_t k = UiKindOf(*c);
-    flags |= k;
-    if ((k & kUiCanvasGroup) && c->enabled() && !static_cast<const CanvasGroup&>(*c).blocksRaycasts) return nullptr;
-  }
+Object* HitTree(Object& o, const Placement& p, const NodeInfo& info, bool worldLayer, Vec2 pt) {
+  if (!info.blocksRaycasts) return nullptr;
   // The placement's clip already includes this object's own mask; nothing below can be hit outside it.
   if (p.clip && !ClipContains(*p.clip, pt)) return nullptr;
   const auto& kids = o.children();
   for (size_t i = kids.size(); i-- > 0;) {
     Object& child = *kids[i];
     if (!child.activeSelf()) continue;
-    if (worldLayer && (UiFlagsOf(child) & kUiCanvas)) continue;  // a UI layer of its own
-    if (Object* hit = HitTree(child, ChildPlacement(child, p), worldLayer, pt)) return hit;
+    NodeInfo ci = ScanNode(child);
+    if (worldLayer && ci.canvas) continue;  // a UI layer of its own
+    if (Object* hit = HitTree(child, ChildPlacement(child, p, ci), ci, worldLayer, pt)) return hit;
   }
-  if (!(flags & kUiGraphic)) return nullptr;
+  if (!info.graphics) return nullptr;
   Affine inv;
   if (!p.toScreen.Invert(&inv)) return nullptr;
   Vec2 local = inv.Apply(pt);
@@ -67,7 +62,7 @@ Object* Raycast(World& world, Vec2 screenPx) {
     const DrawLayer& layer = layers[i];
     if (!layer.blocksRaycasts) continue;
     Placement p = LayerRootPlacement(*layer.root, layer.alphaAbove);
-    if (Object* hit = HitTree(*layer.root, p, layer.worldSpace, screenPx)) return hit;
+    if (Object* hit = HitTree(*layer.root, p, ScanNode(*layer.root), layer.worldSpace, screenPx)) return hit;
   }
   return nullptr;
 }

@@ -18,27 +18,27 @@
 
 namespace engine {
 
-namespace {
-
-// What an object's own components change about its placement.
-struct Mods {
-  float alpha = 1;
-  bool mask = false;
-  const Canvas* canvas = nullptr;
-};
-
-Mods ScanMods(const Object& o) {
-  Mods m;
-  for (auto& c : o.components()) {
-    uint8_t k = UiKindOf(*c);
-    if (!(k & (kUiCanvasGroup | kUiRectMask | kUiCanvas)) || c->destroyRequested()) continue;
-    if ((k & kUiCanvasGroup) && c->enabled())
-      m.alpha *= std::clamp(static_cast<const CanvasGroup&>(*c).alpha, 0.0f, 1.0f);
-    if ((k & kUiRectMask) && c->enabled()) m.mask = true;
-    if ((k & kUiCanvas) && !m.canvas) m.canvas = static_cast<const Canvas*>(c.get());
+NodeInfo ScanNode(const Object& o) {
+  NodeInfo n;
+  const auto& comps = o.components();
+  for (size_t i = 0; i < comps.size(); ++i) {
+    const Component& c = *comps[i];
+    uint8_t k = UiKindOf(c);
+    if (!k || c.destroyRequested()) continue;
+    if (k & kUiGraphic) n.graphics |= 1u << std::min<size_t>(i, 31);
+    if (k & kUiCanvas) n.canvas = true;
+    if (!c.enabled()) continue;
+    if (k & kUiRectMask) n.mask = true;
+    if (k & kUiCanvasGroup) {
+      const auto& g = static_cast<const CanvasGroup&>(c);
+      n.alpha *= std::clamp(g.alpha, 0.0f, 1.0f);
+      n.blocksRaycasts = n.blocksRaycasts && g.blocksRaycasts;
+    }
   }
-  return m;
+  return n;
 }
+
+namespace {
 
 bool HasCanvas(const Object& o) {
   for (auto& c : o.components())
@@ -62,13 +62,20 @@ Vec2 AnchorReference(const RectTransform& rt, const Rect& parentRect, Vec2* size
   return a0 + (a1 - a0) * rt.pivot;
 }
 
+const Canvas* CanvasOf(const Object& o) {
+  for (auto& c : o.components())
+    if ((UiKindOf(*c) & kUiCanvas) && !c->destroyRequested()) return static_cast<const Canvas*>(c.get());
+  return nullptr;
+}
+
 Placement LayerRootOf(const Object& o, float ancestorAlpha) {
-  Mods m = ScanMods(o);
+  NodeInfo m = ScanNode(o);
+  const Canvas* canvas = m.canvas ? CanvasOf(o) : nullptr;
   const World& w = o.world();
   float sw = static_cast<float>(w.screenWidth()), sh = static_cast<float>(w.screenHeight());
   Placement p;
-  if (m.canvas) {
-    float s = m.canvas->EffectiveScale(w.screenHeight());
+  if (canvas) {
+    float s = canvas->EffectiveScale(w.screenHeight());
     p.local = {0, 0, sw / s, sh / s};
     p.toScreen = {s, 0, 0, -s, 0, sh};
   } else {
@@ -87,7 +94,7 @@ Placement LayerRootOf(const Object& o, float ancestorAlpha) {
 
 float AlphaAbove(const Object& o) {
   float a = 1;
-  for (const Object* cur = o.parent(); cur; cur = cur->parent()) a *= ScanMods(*cur).alpha;
+  for (const Object* cur = o.parent(); cur; cur = cur->parent()) a *= ScanNode(*cur).alpha;
   return a;
 }
 
@@ -106,8 +113,11 @@ Placement RootPlacement(const Object& root) { return LayerRootOf(root, AlphaAbov
 Placement LayerRootPlacement(const Object& root, float alphaAbove) { return LayerRootOf(root, alphaAbove); }
 
 Placement ChildPlacement(const Object& child, const Placement& parent) {
+  return ChildPlacement(child, parent, ScanNode(child));
+}
+
+Placement ChildPlacement(const Object& child, const Placement& parent, const NodeInfo& m) {
   const RectTransform& rt = child.rect();
-  Mods m = ScanMods(child);
   Vec2 size;
   Vec2 pivotPos = AnchorReference(rt, parent.local, &size) + rt.anchoredPosition;
   Placement p;
@@ -144,7 +154,7 @@ Placement PlacementOf(const Object& o) {
     }
   }
   float above = 1;
-  for (size_t i = start + 1; i < chain.size(); ++i) above *= ScanMods(*chain[i]).alpha;
+  for (size_t i = start + 1; i < chain.size(); ++i) above *= ScanNode(*chain[i]).alpha;
   Placement p = LayerRootOf(*chain[start], above);
   for (size_t i = start; i-- > 0;) p = ChildPlacement(*chain[i], p);
   return p;

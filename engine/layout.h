@@ -1,6 +1,7 @@
 // Where objects are: the rect-transform rules under canvases, world units elsewhere.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "engine/graphic.h"
@@ -11,11 +12,23 @@ namespace engine {
 class Object;
 class World;
 
+// What an object's own components add to its placement and to pointer routing, from one pass.
+struct NodeInfo {
+  float alpha = 1;             // product of its enabled canvas groups (each clamped to 0..1)
+  bool blocksRaycasts = true;  // false when one of those groups turns raycasts off
+  bool mask = false;           // an enabled RectMask
+  bool canvas = false;         // a Canvas: a UI layer of its own when no Canvas is above
+  uint32_t graphics = 0;       // bit i: components()[i] is a live Graphic (bit 31: index 31 or later)
+};
+NodeInfo ScanNode(const Object& o);
+
 // Placement of an object from scratch (walks up to its root). Cheap enough for look-ups and the
 // driver; the draw walk computes placements top-down instead.
 Placement PlacementOf(const Object& o);
 // Placement of `child` given its parent's placement.
 Placement ChildPlacement(const Object& child, const Placement& parent);
+// The same with the child's components already scanned (the draw walk and the raycast).
+Placement ChildPlacement(const Object& child, const Placement& parent, const NodeInfo& info);
 // Placement of a layer root (canvas or world space), with the alpha of canvas groups above it.
 Placement RootPlacement(const Object& root);
 // The same when the caller already knows the alpha of the canvas groups above the root.

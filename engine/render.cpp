@@ -50,43 +50,47 @@ void CollectFrom(Object& o, bool sceneRoot, float alphaAbove, bool blocksAbove, 
     if (ch->activeSelf()) CollectFrom(*ch, false, alphaAbove * alpha, blocksAbove && blocks, screenH, out);
 }
 
-void DrawTree(Object& o, const Placement& p, bool worldLayer, platform::DrawList& out) {
+void DrawGraphics(Object& o, uint32_t graphics, const Placement& p, platform::DrawList& out) {
+  const auto& comps = o.components();
+  for (size_t i = 0; i < comps.size() && graphics; ++i) {
+    uint32_t bit = 1u << std::min<size_t>(i, 31);
+    if (!(graphics & bit)) continue;
+    if (bit != 1u << 31) graphics &= ~bit;
+    Component& c = *comps[i];
+    // Bit 31 stands for every index from 31 on, so only there is the kind looked up again.
+    if (bit == 1u << 31 && !(UiKindOf(c) & kUiGraphic)) continue;
+    if (!c.enabled() || c.destroyRequested()) continue;
+    static_cast<Graphic&>(c).Draw(out, p);
+  }
+}
+
+// `p` and `info` are those of `o`; children are placed from them on the way down.
+void DrawTree(Object& o, const Placement& p, const NodeInfo& info, bool worldLayer, platform::DrawList& out) {
   if (p.alpha <= 0) return;
   if (p.clip && (p.clip->w <= 0 || p.clip->h <= 0)) return;  // masked away entirely
-  for (auto& c : o.components()) {
-    if (!(UiKindOf(*c) & kUiGraphic) || !c->enabled() || c->destroyRequested()) continue;
-    static_cast<Graphic&>(*c).Draw(out, p);
-  }
+  if (info.graphics) DrawGraphics(o, info.graphics, p, out);
   for (auto& ch : o.children()) {
     Object& child = *ch;
     if (!child.activeSelf()) continue;
-    if (worldLayer && (UiFlagsOf(child) & kUiCanvas)) continue;  // a UI layer of its own
-    DrawTree(child, ChildPlacement(child, p), worldLayer, out);
+    NodeInfo ci = ScanNode(child);
+    if (worldLayer && ci.canvas) continue;  // a UI layer of its own
+    DrawTree(child, ChildPlacement(child, p, ci), ci, worldLayer, out);
   }
 }
 
 }  // namespace
 
-uint8_t UiFlagsOf(const Object& o) {
-  uint8_t k = 0;
-  for (auto& c : o.components())
-    if (!c->destroyRequested()) k |= UiKindOf(*c);
-  return k;
-}
-
 void CollectLayers(World& world, std::vector<DrawLayer>& out) {
   out.clear();
   for (auto& r : world.roots())
     if (r->activeSelf()) CollectFrom(*r, true, 1, true, world.screenHeight(), out);
-  std::stable_sort(out.begin(), out.end(), [](const DrawLayer& a, const DrawLayer& b) { return a.key < b.key; });
-}
-
-platform::Color8 ToColor8(Color c) {
-  auto byte = [](float v) {
-    v = std::clamp(v, 0.0f, 1.0f);
-    return static_cast<uint8_t>(v * 255.0f + 0.5f);
-  };
-  return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+  // A handful of layers: a stable insertion sort, which unlike std::stable_sort needs no buffer.
+  for (size_t i = 1; i < out.size(); ++i) {
+    DrawLayer layer = out[i];
+    size_t j = i;
+    for (; j > 0 && out[j - 1].key > layer.key; --j) out[j] = out[j - 1];
+    out[j] = layer;
+  }
 }
 
 platform::DrawCmd& EmitCmd(platform::DrawList& out, platform::DrawCmd::Kind kind, const Placement& where) {
@@ -109,7 +113,8 @@ void BuildDrawList(World& world, platform::DrawList& out) {
   g_build = {&out, 0};
   CollectLayers(world, g_layers);
   for (const DrawLayer& layer : g_layers)
-    DrawTree(*layer.root, LayerRootPlacement(*layer.root, layer.alphaAbove), layer.worldSpace, out);
+    DrawTree(*layer.root, LayerRootPlacement(*layer.root, layer.alphaAbove), ScanNode(*layer.root),
+             layer.worldSpace, out);
   out.cmds.resize(g_build.used);
   g_build = {};
 }

@@ -23,7 +23,13 @@ void BuildDrawList(World& world, platform::DrawList& out);
 // Inside BuildDrawList it reuses the slot left from the previous frame.
 platform::DrawCmd& EmitCmd(platform::DrawList& out, platform::DrawCmd::Kind kind, const Placement& where);
 
-platform::Color8 ToColor8(Color c);
+inline platform::Color8 ToColor8(Color c) {
+  auto byte = [](float v) {
+    v = v < 0 ? 0 : (v > 1 ? 1 : v);  // NaN ends up 0 too
+    return static_cast<uint8_t>(v * 255.0f + 0.5f);
+  };
+  return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+}
 inline platform::RectF ToRectF(const Rect& r) { return {r.x, r.y, r.w, r.h}; }
 
 // One draw layer: a UI layer root or a world-space scene root, with what the objects above it
@@ -38,8 +44,5 @@ struct DrawLayer {
 
 // The layers in draw order. Also keeps matchHeight canvases' scaleFactor in step with the screen.
 void CollectLayers(World& world, std::vector<DrawLayer>& out);
-
-// Bit-or of the UI roles (UiKind) of the object's live components.
-uint8_t UiFlagsOf(const Object& o);
 
 }  // namespace engine
