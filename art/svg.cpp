@@ -205,7 +205,9 @@ void Stops(std::string& out, std::initializer_list<Stop> stops) {
 }  // namespace
 
 std::string Svg::Linear(double x1, double y1, double x2, double y2, std::initializer_list<Stop> stops) {
-  std::string id = "g" + std::to_string(nextId_++);
+  // Built in steps: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string at -O2.
+  std::string id(1, 'g');
+  id += std::to_string(nextId_++);
   defs_ += "<linearGradient id=\"";
   defs_ += id;
   defs_ += "\" gradientUnits=\"userSpaceOnUse\"";
@@ -216,12 +218,17 @@ std::string Svg::Linear(double x1, double y1, double x2, double y2, std::initial
   defs_ += '>';
   Stops(defs_, stops);
   defs_ += "</linearGradient>";
-  return "url(#" + id + ")";
+  std::string url = "url(#";
+  url += id;
+  url += ')';
+  return url;
 }
 
 std::string Svg::Radial(double cx, double cy, double r, std::initializer_list<Stop> stops,
                         std::string_view gradientTransform) {
-  std::string id = "g" + std::to_string(nextId_++);
+  // Built in steps: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string at -O2.
+  std::string id(1, 'g');
+  id += std::to_string(nextId_++);
   defs_ += "<radialGradient id=\"";
   defs_ += id;
   defs_ += "\" gradientUnits=\"userSpaceOnUse\"";
@@ -236,7 +243,10 @@ std::string Svg::Radial(double cx, double cy, double r, std::initializer_list<St
   defs_ += '>';
   Stops(defs_, stops);
   defs_ += "</radialGradient>";
-  return "url(#" + id + ")";
+  std::string url = "url(#";
+  url += id;
+  url += ')';
+  return url;
 }
 
 Svg& Svg::Rect(double x, double y, double w, double h, double rx, std::string_view attrs) {
