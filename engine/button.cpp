@@ -26,7 +26,9 @@ void Button::Update() {
   if (IsInteractable() != shownInteractable_) ApplyLook();
 }
 
-void Button::OnEnable() { ApplyLook(); }
+void Button::OnEnable() {
+  ApplyLook();
+}
 
 void Button::OnDisable() {
   held_ = over_ = false;
@@ -73,7 +75,9 @@ void Button::OnPointerUp(const PointerEventData&) {
   ApplyLook();
 }
 
-void Button::OnPointerClick(const PointerEventData&) { Click(); }
+void Button::OnPointerClick(const PointerEventData&) {
+  Click();
+}
 
 void Button::Load(const nlohmann::json& fields, TemplateContext& ctx) {
   ReadBool(fields, "interactable", &interactable);

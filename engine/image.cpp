@@ -1,9 +1,10 @@
 // Image drawing: sprite or solid fill, tint times widget look times group alpha, fill from the left.
 #include "engine/image.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 
 #include "engine/layout.h"
 #include "engine/log.h"

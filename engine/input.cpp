@@ -23,7 +23,9 @@ std::map<const World*, std::unique_ptr<InputRouter>>& Routers() {
   return routers;
 }
 
-bool ClipContains(const Rect& r, Vec2 p) { return r.w > 0 && r.h > 0 && r.Contains(p); }
+bool ClipContains(const Rect& r, Vec2 p) {
+  return r.w > 0 && r.h > 0 && r.Contains(p);
+}
 
 // Reverse of the draw walk's pre-order: later siblings (drawn above) first, children before their
 // parent. `p` is the placement of `o`.
@@ -51,7 +53,9 @@ Object* HitTree(Object& o, const Placement& p, const NodeInfo& info, bool worldL
   return nullptr;
 }
 
-PointerHandler* AsHandler(Component* c) { return c ? dynamic_cast<PointerHandler*>(c) : nullptr; }
+PointerHandler* AsHandler(Component* c) {
+  return c ? dynamic_cast<PointerHandler*>(c) : nullptr;
+}
 
 }  // namespace
 
@@ -78,7 +82,8 @@ Component* FindPointerHandler(Object* o) {
 void InputRouter::RouteInput(World& world, const std::vector<PointerEvent>& events) {
   for (const PointerEvent& e : events) {
     PointerEventData data{e.position, e.pointerId};
-    auto press = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.pointerId == e.pointerId; });
+    auto press =
+        std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.pointerId == e.pointerId; });
     switch (e.type) {
       case PointerEvent::Type::Down: {
         // A down without its up (a lost event) starts over.

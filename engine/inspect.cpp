@@ -60,14 +60,15 @@ nlohmann::json DescribeObject(const Object& o) {
     j["fill"] = img->fillAmount;
   }
   if (auto* g = o.GetComponent<Graphic>()) j["color"] = Hex(g->color);
-  if (auto* b = o.GetComponent<Button>()) j["interactable"] = b->IsInteractable();
+  // The flag as code set it, not whether a tap would land now: a hidden screen's buttons keep theirs.
+  if (auto* b = o.GetComponent<Button>()) j["interactable"] = b->interactable;
   if (auto* s = o.GetComponent<Slider>()) {
     j["value"] = s->value();
-    if (!j.contains("interactable")) j["interactable"] = s->IsInteractable();
+    if (!j.contains("interactable")) j["interactable"] = s->interactable;
   }
   if (auto* tg = o.GetComponent<Toggle>()) {
     j["isOn"] = tg->isOn();
-    if (!j.contains("interactable")) j["interactable"] = tg->IsInteractable();
+    if (!j.contains("interactable")) j["interactable"] = tg->interactable;
   }
   return j;
 }

@@ -10,7 +10,7 @@ class Component;
 class Object;
 
 // {"name","path","active","activeInHierarchy","rect":{x,y,w,h} in output pixels,
-//  "text"?, "interactable"?, "sprite"?, "fill"?, "color"? ("#rrggbbaa"), "value"?, "isOn"?,
+//  "text"?, "interactable"? (the widget's flag), "sprite"?, "fill"?, "color"? ("#rrggbbaa"), "value"?, "isOn"?,
 //  "components":[type names]}
 nlohmann::json DescribeObject(const Object& o);
 // DescribeObject plus "children": [...], recursively, inactive children included.

@@ -2,9 +2,10 @@
 // Object::position()/SetPosition(), which read and invert those placements.
 #include "engine/layout.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 #include <span>
 #include <vector>
 
@@ -46,7 +47,9 @@ bool HasCanvas(const Object& o) {
   return false;
 }
 
-float UnitPixels(const Affine& m) { return std::sqrt(std::fabs(m.a * m.d - m.b * m.c)); }
+float UnitPixels(const Affine& m) {
+  return std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+}
 
 Affine LocalToParent(const RectTransform& rt, Vec2 pivotPos) {
   if (rt.rotation == 0) return {rt.scale.x, 0, 0, rt.scale.y, pivotPos.x, pivotPos.y};
@@ -108,9 +111,13 @@ bool IsLayerRoot(const Object& o) {
   return true;
 }
 
-Placement RootPlacement(const Object& root) { return LayerRootOf(root, AlphaAbove(root)); }
+Placement RootPlacement(const Object& root) {
+  return LayerRootOf(root, AlphaAbove(root));
+}
 
-Placement LayerRootPlacement(const Object& root, float alphaAbove) { return LayerRootOf(root, alphaAbove); }
+Placement LayerRootPlacement(const Object& root, float alphaAbove) {
+  return LayerRootOf(root, alphaAbove);
+}
 
 Placement ChildPlacement(const Object& child, const Placement& parent) {
   return ChildPlacement(child, parent, ScanNode(child));
@@ -207,9 +214,8 @@ bool ContainsScreenPoint(const Object& o, Vec2 px) {
 Vec3 Object::position() const {
   Placement p = PlacementOf(*this);
   // A UI layer's pivot is its bottom-left corner; its centre is the useful answer.
-  Vec2 local = HasCanvas(*this) && IsLayerRoot(*this)
-                   ? Vec2{p.local.x + p.local.w * 0.5f, p.local.y + p.local.h * 0.5f}
-                   : Vec2{0, 0};
+  Vec2 local = HasCanvas(*this) && IsLayerRoot(*this) ? Vec2{p.local.x + p.local.w * 0.5f, p.local.y + p.local.h * 0.5f}
+                                                      : Vec2{0, 0};
   Vec2 w = world_->ScreenToWorld(p.toScreen.Apply(local));
   return {w.x, w.y, 0};
 }

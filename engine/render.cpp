@@ -113,8 +113,8 @@ void BuildDrawList(World& world, platform::DrawList& out) {
   g_build = {&out, 0};
   CollectLayers(world, g_layers);
   for (const DrawLayer& layer : g_layers)
-    DrawTree(*layer.root, LayerRootPlacement(*layer.root, layer.alphaAbove), ScanNode(*layer.root),
-             layer.worldSpace, out);
+    DrawTree(*layer.root, LayerRootPlacement(*layer.root, layer.alphaAbove), ScanNode(*layer.root), layer.worldSpace,
+             out);
   out.cmds.resize(g_build.used);
   g_build = {};
 }

@@ -30,7 +30,9 @@ inline platform::Color8 ToColor8(Color c) {
   };
   return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
 }
-inline platform::RectF ToRectF(const Rect& r) { return {r.x, r.y, r.w, r.h}; }
+inline platform::RectF ToRectF(const Rect& r) {
+  return {r.x, r.y, r.w, r.h};
+}
 
 // One draw layer: a UI layer root or a world-space scene root, with what the objects above it
 // contribute (canvas group alpha and raycast blocking).

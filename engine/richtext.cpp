@@ -22,7 +22,8 @@ struct Style {
 
 // `value` of name=value, without the optional matching quotes.
 std::string_view Unquote(std::string_view v) {
-  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) return v.substr(1, v.size() - 2);
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+    return v.substr(1, v.size() - 2);
   return v;
 }
 
@@ -46,7 +47,8 @@ struct Tag {
 bool ParseTag(std::string_view body, Tag* out) {
   char buf[kMaxTagLength + 1];
   if (body.size() > kMaxTagLength) return false;
-  for (size_t i = 0; i < body.size(); ++i) buf[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(body[i])));
+  for (size_t i = 0; i < body.size(); ++i)
+    buf[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(body[i])));
   std::string_view t(buf, body.size());
   using K = Tag::Kind;
   struct Plain {
@@ -73,12 +75,24 @@ bool ParseTag(std::string_view body, Tag* out) {
 
 void Apply(const Tag& tag, Style& st) {
   switch (tag.kind) {
-    case Tag::Kind::BoldOpen: ++st.bold; break;
-    case Tag::Kind::BoldClose: if (st.bold > 0) --st.bold; break;
-    case Tag::Kind::ColorOpen: st.colors.push_back(tag.color); break;
-    case Tag::Kind::ColorClose: if (!st.colors.empty()) st.colors.pop_back(); break;
-    case Tag::Kind::SizeOpen: st.sizes.push_back(tag.size); break;
-    case Tag::Kind::SizeClose: if (!st.sizes.empty()) st.sizes.pop_back(); break;
+    case Tag::Kind::BoldOpen:
+      ++st.bold;
+      break;
+    case Tag::Kind::BoldClose:
+      if (st.bold > 0) --st.bold;
+      break;
+    case Tag::Kind::ColorOpen:
+      st.colors.push_back(tag.color);
+      break;
+    case Tag::Kind::ColorClose:
+      if (!st.colors.empty()) st.colors.pop_back();
+      break;
+    case Tag::Kind::SizeOpen:
+      st.sizes.push_back(tag.size);
+      break;
+    case Tag::Kind::SizeClose:
+      if (!st.sizes.empty()) st.sizes.pop_back();
+      break;
   }
 }
 

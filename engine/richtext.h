@@ -12,7 +12,7 @@ namespace engine {
 struct RichRun {
   std::string text;  // UTF-8, tags removed
   Color color;
-  float size = 0;    // layout units
+  float size = 0;  // layout units
   bool bold = false;
   friend bool operator==(const RichRun&, const RichRun&) = default;
 };

@@ -32,8 +32,12 @@ bool Slider::Set(float v, bool notify) {
   return true;
 }
 
-void Slider::SetValue(float v) { Set(v, true); }
-void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
+void Slider::SetValue(float v) {
+  Set(v, true);
+}
+void Slider::SetValueWithoutNotify(float v) {
+  Set(v, false);
+}
 
 void Slider::UpdateVisuals() {
   float t = normalizedValue();

@@ -16,16 +16,16 @@ bool ParseTextAlign(std::string_view text, TextAlign* out) {
     TextAlign align;
   };
   static constexpr std::array kNames{
-      Name{"center", TextAlign::Center},         Name{"middle", TextAlign::Center},
-      Name{"middle-center", TextAlign::Center},  Name{"left", TextAlign::Left},
-      Name{"middle-left", TextAlign::Left},      Name{"right", TextAlign::Right},
-      Name{"middle-right", TextAlign::Right},    Name{"top", TextAlign::Top},
-      Name{"top-center", TextAlign::Top},        Name{"upper-center", TextAlign::Top},
-      Name{"bottom", TextAlign::Bottom},         Name{"bottom-center", TextAlign::Bottom},
-      Name{"lower-center", TextAlign::Bottom},   Name{"top-left", TextAlign::TopLeft},
-      Name{"upper-left", TextAlign::TopLeft},    Name{"top-right", TextAlign::TopRight},
-      Name{"upper-right", TextAlign::TopRight},  Name{"bottom-left", TextAlign::BottomLeft},
-      Name{"lower-left", TextAlign::BottomLeft}, Name{"bottom-right", TextAlign::BottomRight},
+      Name{"center", TextAlign::Center},           Name{"middle", TextAlign::Center},
+      Name{"middle-center", TextAlign::Center},    Name{"left", TextAlign::Left},
+      Name{"middle-left", TextAlign::Left},        Name{"right", TextAlign::Right},
+      Name{"middle-right", TextAlign::Right},      Name{"top", TextAlign::Top},
+      Name{"top-center", TextAlign::Top},          Name{"upper-center", TextAlign::Top},
+      Name{"bottom", TextAlign::Bottom},           Name{"bottom-center", TextAlign::Bottom},
+      Name{"lower-center", TextAlign::Bottom},     Name{"top-left", TextAlign::TopLeft},
+      Name{"upper-left", TextAlign::TopLeft},      Name{"top-right", TextAlign::TopRight},
+      Name{"upper-right", TextAlign::TopRight},    Name{"bottom-left", TextAlign::BottomLeft},
+      Name{"lower-left", TextAlign::BottomLeft},   Name{"bottom-right", TextAlign::BottomRight},
       Name{"lower-right", TextAlign::BottomRight},
   };
   for (const Name& n : kNames) {
@@ -101,15 +101,33 @@ void Text::Draw(platform::DrawList& out, const Placement& where) {
   using H = platform::HAlign;
   using V = platform::VAlign;
   switch (alignment) {
-    case TextAlign::TopLeft: t.halign = H::Left, t.valign = V::Top; break;
-    case TextAlign::Top: t.halign = H::Center, t.valign = V::Top; break;
-    case TextAlign::TopRight: t.halign = H::Right, t.valign = V::Top; break;
-    case TextAlign::Left: t.halign = H::Left, t.valign = V::Middle; break;
-    case TextAlign::Center: t.halign = H::Center, t.valign = V::Middle; break;
-    case TextAlign::Right: t.halign = H::Right, t.valign = V::Middle; break;
-    case TextAlign::BottomLeft: t.halign = H::Left, t.valign = V::Bottom; break;
-    case TextAlign::Bottom: t.halign = H::Center, t.valign = V::Bottom; break;
-    case TextAlign::BottomRight: t.halign = H::Right, t.valign = V::Bottom; break;
+    case TextAlign::TopLeft:
+      t.halign = H::Left, t.valign = V::Top;
+      break;
+    case TextAlign::Top:
+      t.halign = H::Center, t.valign = V::Top;
+      break;
+    case TextAlign::TopRight:
+      t.halign = H::Right, t.valign = V::Top;
+      break;
+    case TextAlign::Left:
+      t.halign = H::Left, t.valign = V::Middle;
+      break;
+    case TextAlign::Center:
+      t.halign = H::Center, t.valign = V::Middle;
+      break;
+    case TextAlign::Right:
+      t.halign = H::Right, t.valign = V::Middle;
+      break;
+    case TextAlign::BottomLeft:
+      t.halign = H::Left, t.valign = V::Bottom;
+      break;
+    case TextAlign::Bottom:
+      t.halign = H::Center, t.valign = V::Bottom;
+      break;
+    case TextAlign::BottomRight:
+      t.halign = H::Right, t.valign = V::Bottom;
+      break;
   }
   t.wrap = wrap;
   t.bold = bold;

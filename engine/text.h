@@ -18,16 +18,16 @@ bool ParseTextAlign(std::string_view text, TextAlign* out);
 
 class Text : public Graphic {
  public:
-  float fontSize = 40;            // layout units
+  float fontSize = 40;  // layout units
   TextAlign alignment = TextAlign::Center;
-  bool richText = true;           // false: tags are shown as typed
-  bool wrap = true;               // break lines at the rect's width
-  bool bold = false;              // the whole label; <b> makes single runs bold
+  bool richText = true;  // false: tags are shown as typed
+  bool wrap = true;      // break lines at the rect's width
+  bool bold = false;     // the whole label; <b> makes single runs bold
   float lineSpacing = 1;
   Color outlineColor{0, 0, 0, 0};  // alpha 0: no outline
-  float outlineWidth = 0;         // layout units
+  float outlineWidth = 0;          // layout units
   Color shadowColor{0, 0, 0, 0};   // alpha 0: no shadow
-  float shadowOffset = 0;         // layout units, downwards
+  float shadowOffset = 0;          // layout units, downwards
 
   Text() { raycastTarget = false; }  // a label does not catch taps meant for what lies below it
 

@@ -25,8 +25,12 @@ void Toggle::Set(bool on, bool notify) {
   if (notify) onValueChanged.Invoke(on);
 }
 
-void Toggle::SetIsOn(bool on) { Set(on, true); }
-void Toggle::SetIsOnWithoutNotify(bool on) { Set(on, false); }
+void Toggle::SetIsOn(bool on) {
+  Set(on, true);
+}
+void Toggle::SetIsOnWithoutNotify(bool on) {
+  Set(on, false);
+}
 
 void Toggle::SetGroup(ToggleGroup* group) {
   if (group_.get() == group) return;
@@ -50,7 +54,9 @@ void Toggle::OnPointerClick(const PointerEventData&) {
   Set(!isOn_, true);
 }
 
-void Toggle::Awake() { UpdateGraphic(); }
+void Toggle::Awake() {
+  UpdateGraphic();
+}
 
 void Toggle::OnDestroy() {
   if (ToggleGroup* g = group_.get()) g->Remove(this);
@@ -89,7 +95,9 @@ void ToggleGroup::Remove(Toggle* t) {
   std::erase_if(toggles_, [t](const Ref<Toggle>& r) { return !r || r.get() == t; });
 }
 
-bool ToggleGroup::AnyTogglesOn() const { return ActiveToggle() != nullptr; }
+bool ToggleGroup::AnyTogglesOn() const {
+  return ActiveToggle() != nullptr;
+}
 
 Toggle* ToggleGroup::ActiveToggle() const {
   for (auto& r : toggles_)
@@ -109,8 +117,12 @@ void ToggleGroup::TurnOthersOff(Toggle* keep, bool notify) {
   }
 }
 
-void ToggleGroup::SetAllTogglesOff(bool notify) { TurnOthersOff(nullptr, notify); }
+void ToggleGroup::SetAllTogglesOff(bool notify) {
+  TurnOthersOff(nullptr, notify);
+}
 
-void ToggleGroup::Load(const nlohmann::json& fields, TemplateContext&) { ReadBool(fields, "allowSwitchOff", &allowSwitchOff); }
+void ToggleGroup::Load(const nlohmann::json& fields, TemplateContext&) {
+  ReadBool(fields, "allowSwitchOff", &allowSwitchOff);
+}
 
 }  // namespace engine

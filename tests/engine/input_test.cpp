@@ -1,4 +1,6 @@
 // Input routing: which object the raycast picks, masks that swallow taps, press/release/click rules.
+#include "engine/input.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 #include "engine/canvas.h"
 #include "engine/canvas_group.h"
 #include "engine/image.h"
-#include "engine/input.h"
 #include "engine/rect_mask.h"
 #include "engine/text.h"
 #include "tests/engine/ui_fixture.h"

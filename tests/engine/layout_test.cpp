@@ -1,9 +1,10 @@
 // Layout: anchors, pivots, stretching, scale and rotation under a canvas; world space; positions.
+#include "engine/layout.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/canvas.h"
 #include "engine/canvas_group.h"
-#include "engine/layout.h"
 #include "engine/rect_mask.h"
 #include "tests/engine/ui_fixture.h"
 
@@ -40,7 +41,9 @@ TEST(Layout, RectTransformRulesUnderAHalfScaleCanvas) {
       {"stretch, pivot bottom-left", Rt({0, 0}, {1, 1}, {0, 0}, {0, 0}, {-40, -40}), {0, 20, 700, 1260}},
       {"horizontal stretch", Rt({0, .5f}, {1, .5f}, {.5f, .5f}, {0, 0}, {0, 100}), {0, 615, 720, 50}},
       {"pivot moves the rect", Rt({.5f, .5f}, {.5f, .5f}, {0, 1}, {0, 0}, {200, 100}), {360, 640, 100, 50}},
-      {"scale around the pivot", Rt({.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {100, 100}, {2, 2}), {310, 590, 100, 100}},
+      {"scale around the pivot",
+       Rt({.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {100, 100}, {2, 2}),
+       {310, 590, 100, 100}},
       {"rotation 90", Rt({.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {200, 100}, {1, 1}, 90), {335, 590, 50, 100}},
   };
   for (const auto& c : cases) {

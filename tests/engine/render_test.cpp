@@ -1,4 +1,6 @@
 // Draw walk: layer order, sibling order, what is skipped, masks, fills and text commands.
+#include "engine/render.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,7 +11,6 @@
 #include "engine/canvas_group.h"
 #include "engine/image.h"
 #include "engine/rect_mask.h"
-#include "engine/render.h"
 #include "engine/text.h"
 #include "tests/engine/ui_fixture.h"
 
@@ -159,7 +160,7 @@ TEST(Render, FillAmountAndAspect) {
   EXPECT_FLOAT_EQ(list.cmds[0].sprite.fillH, 0.3f);
   EXPECT_EQ(list.cmds[0].sprite.dst, (platform::RectF{0, 1230, 200, 50}));  // the renderer cuts it
   ASSERT_EQ(list.cmds[1].kind, DrawCmd::Kind::Fill);
-  EXPECT_EQ(list.cmds[1].fill.dst, (platform::RectF{0, 1130, 50, 50}));  // a quarter from the left
+  EXPECT_EQ(list.cmds[1].fill.dst, (platform::RectF{0, 1130, 50, 50}));     // a quarter from the left
   EXPECT_EQ(list.cmds[2].sprite.dst, (platform::RectF{0, 930, 200, 100}));  // 2:1 centred in a square
 }
 

@@ -1,10 +1,10 @@
 // Rich-text parsing: nesting, colour forms, sizes, bold, and malformed tags shown as text.
+#include "engine/richtext.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "engine/richtext.h"
 
 namespace engine {
 namespace {

@@ -189,8 +189,8 @@ TEST(Slider, NotifiesOnlyOnARealChange) {
   SliderRig r;
   r.slider->SetValue(0.5f);
   r.slider->SetValue(0.5f);
-  r.slider->SetValue(7);   // clamps to 1
-  r.slider->SetValue(1);   // already 1
+  r.slider->SetValue(7);  // clamps to 1
+  r.slider->SetValue(1);  // already 1
   r.slider->SetValueWithoutNotify(0.25f);
   EXPECT_EQ(r.changes, (std::vector<float>{0.5f, 1}));
   EXPECT_FLOAT_EQ(r.slider->value(), 0.25f);
@@ -204,8 +204,8 @@ TEST(Slider, ClickAndDragSetTheValueFromThePointer) {
   SliderRig r;
   r.ui.Down(r.At(0.25f));
   r.ui.Move(r.At(0.75f));
-  r.ui.Move(r.At(0.75f));   // no change, no call
-  r.ui.Move(r.At(3.0f));    // beyond the end
+  r.ui.Move(r.At(0.75f));  // no change, no call
+  r.ui.Move(r.At(3.0f));   // beyond the end
   r.ui.Up(r.At(3.0f));
   r.ui.Step();
   ASSERT_EQ(r.changes.size(), 3u);
@@ -367,6 +367,15 @@ TEST(Widgets, DescribeObjectForTheDriver) {
   EXPECT_EQ(j["color"], "#ff0000ff");
   EXPECT_EQ(j["components"], (nlohmann::json{"Image", "Button"}));
   EXPECT_FALSE(j.contains("text"));
+
+  Object* s = ui.world.CreateObject("slider_bgm", ui.canvas);
+  s->AddComponent<Slider>()->SetValueWithoutNotify(0.75f);
+  Object* t = ui.world.CreateObject("tg_day", ui.canvas);
+  t->AddComponent<Toggle>()->SetIsOnWithoutNotify(true);
+  t->SetActive(false);  // flags are reported as set, even on a hidden screen
+  EXPECT_EQ(DescribeObject(*s)["value"], 0.75);
+  EXPECT_EQ(DescribeObject(*t)["isOn"], true);
+  EXPECT_EQ(DescribeObject(*t)["interactable"], true);
 
   nlohmann::json tree = DescribeTree(*o);
   ASSERT_EQ(tree["children"].size(), 1u);
