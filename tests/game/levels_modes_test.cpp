@@ -1,0 +1,140 @@
+// Both modes through the bus: where each starts, its scores and level numbers, what NextLevel and
+// RestartLevel do, what is saved, and the level label.
+#include <gtest/gtest.h>
+
+#include "engine/store.h"
+#include "game/core/GameMode.h"
+#include "tests/game/levels_fixture.h"
+
+namespace levels_test {
+namespace {
+
+constexpr const char* kSaved = R"({"id":7,"username":"robot","curScroe":52000,"curLevel":3})";
+
+class LevelModesTest : public LevelTest {
+ protected:
+  void StartWith(const char* record, GameMode mode) {
+    if (record) engine::Prefs().SetString("userdata", record);
+    MakeWorld();
+    GlobalData::Instance()->curGameMode = mode;
+    Dispatch(mode == GameMode::PVE ? EventName::StartDefaultMode : EventName::StartPVPMode);
+  }
+  const ArgMap& Last() const { return recorder.maps.back(); }
+};
+
+TEST_F(LevelModesTest, SingleModeResumesTheSavedLevelAndTotal) {
+  StartWith(kSaved, GameMode::PVE);
+  GlobalData* g = GlobalData::Instance();
+  EXPECT_EQ(g->id, 7);
+  EXPECT_EQ(g->username, "robot");
+  EXPECT_EQ(g->curLevel, 3);
+  EXPECT_EQ(g->totalScore, 52000);
+  EXPECT_EQ(g->curLevelScore, 0);
+  ASSERT_EQ(recorder.maps.size(), 1u);
+  EXPECT_EQ(Last().level, 3);
+  EXPECT_EQ(Last().line, 4000);
+  EXPECT_EQ(Last().colorCount, 3);  // 3 + 3 % 3
+  EXPECT_EQ(Last().column, 5);
+  EXPECT_EQ(Last().row, 9);
+  EXPECT_FALSE(Last().isFirst);
+  EXPECT_EQ(Label(), "第 4 关");
+  EXPECT_EQ(Stored(), kSaved);
+}
+
+TEST_F(LevelModesTest, ContestStartsAtLevelZeroAndLeavesTheRecordAlone) {
+  StartWith(kSaved, GameMode::PVP);
+  GlobalData* g = GlobalData::Instance();
+  g->totalScore = 123;  // whatever the last game left
+  Dispatch(EventName::StartPVPMode);
+  EXPECT_EQ(g->id, 7);
+  EXPECT_EQ(g->curLevel, 0);
+  EXPECT_EQ(g->totalScore, 0);
+  EXPECT_EQ(g->curLevelScore, 0);
+  EXPECT_EQ(Last().level, 0);
+  EXPECT_EQ(Last().line, 1000);
+  EXPECT_EQ(Label(), "第 1 关");
+  EXPECT_EQ(Stored(), kSaved);
+}
+
+TEST_F(LevelModesTest, ContestLevelsRunPastTheTableWithoutSaving) {
+  StartWith(kSaved, GameMode::PVP);
+  GlobalData* g = GlobalData::Instance();
+  for (int i = 0; i < 12; ++i) {
+    g->totalScore += 5000;
+    Dispatch(EventName::NextLevel);
+  }
+  EXPECT_EQ(g->curLevel, 12);
+  EXPECT_EQ(g->totalScore, 60000);
+  EXPECT_EQ(Last().level, 12);
+  EXPECT_EQ(Last().line, 10000 + 3 * 11000);
+  EXPECT_EQ(Last().colorCount, 3);  // the board of level 9
+  EXPECT_EQ(Label(), "第 13 关");
+  EXPECT_EQ(recorder.maps[10].line, 21000);
+  EXPECT_EQ(Stored(), kSaved);
+}
+
+TEST_F(LevelModesTest, SingleModeSavesEachWonBoardAndWrapsAfterTheLastLevel) {
+  StartWith(R"({"id":7,"username":"robot","curScroe":52000,"curLevel":8})", GameMode::PVE);
+  GlobalData* g = GlobalData::Instance();
+  g->totalScore = 60000;
+  g->curLevelScore = 8000;  // the board engine zeroes it before NextLevel; the save does not care
+  Dispatch(EventName::NextLevel);
+  EXPECT_EQ(Stored(), R"({"id":7,"username":"robot","curScroe":60000,"curLevel":9})");
+  EXPECT_EQ(Last().level, 9);
+  g->totalScore = 71000;
+  Dispatch(EventName::NextLevel);
+  EXPECT_EQ(Stored(), R"({"id":7,"username":"robot","curScroe":71000,"curLevel":0})");
+  EXPECT_EQ(g->curLevel, 0);
+  EXPECT_EQ(g->totalScore, 71000);
+  EXPECT_EQ(Last().level, 0);
+  EXPECT_EQ(Last().line, 1000);
+  EXPECT_EQ(Label(), "第 1 关");
+}
+
+TEST_F(LevelModesTest, RestartReplaysTheSameLevelAndLineWithTheScoreUntouched) {
+  StartWith(nullptr, GameMode::PVP);
+  GlobalData* g = GlobalData::Instance();
+  for (int i = 0; i < 11; ++i) Dispatch(EventName::NextLevel);
+  g->totalScore = 30000;
+  g->curLevelScore = 0;
+  const ArgMap before = Last();
+  Dispatch(EventName::RestartLevel);
+  EXPECT_EQ(Last().level, before.level);
+  EXPECT_EQ(Last().line, before.line);
+  EXPECT_EQ(Last().line, 10000 + 2 * 11000);
+  EXPECT_EQ(g->totalScore, 30000);
+  EXPECT_EQ(g->curLevel, 11);
+}
+
+TEST_F(LevelModesTest, WithoutALabelLevelsStillStart) {
+  MakeWorld(false);
+  Dispatch(EventName::StartPVPMode);
+  Dispatch(EventName::NextLevel);
+  ASSERT_EQ(recorder.maps.size(), 2u);
+  EXPECT_EQ(Last().level, 1);
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(LevelModesTest, TheLabelIsFoundWhenTheScreenAppearsLater) {
+  MakeWorld(false);
+  Dispatch(EventName::StartPVPMode);
+  engine::Object* map = world->CreateObject("Map");
+  world->CreateObject("txt_level", map)->AddComponent<engine::Text>();
+  Dispatch(EventName::GetMapComponent);
+  Dispatch(EventName::NextLevel);
+  EXPECT_EQ(Label(), "第 2 关");
+}
+
+TEST_F(LevelModesTest, HandlersLeaveTheBusWithTheManager) {
+  MakeWorld();
+  manager->object().Destroy();
+  world->Step(0.016f);
+  Dispatch(EventName::StartPVPMode);
+  EXPECT_TRUE(recorder.maps.empty());
+  for (EventName e : {EventName::StartDefaultMode, EventName::StartPVPMode, EventName::NextLevel,
+                      EventName::RestartLevel, EventName::GetMapComponent})
+    EXPECT_EQ(EventCenter::Instance()->HandlerCount(e), 0u) << static_cast<int>(e);
+}
+
+}  // namespace
+}  // namespace levels_test
