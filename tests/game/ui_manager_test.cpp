@@ -217,6 +217,16 @@ TEST_F(UIManagerTest, ScreensWithoutAnimationHandOverWithinTheCall) {
   }
 }
 
+// An inactive screen plays no "out", so waiting for it would leave the next screen pending forever.
+TEST_F(UIManagerTest, HidingAnInactiveAnimatedScreenHandsOverAtOnce) {
+  RecordingScreen* settings = Open("Settings");
+  manager->Hide("Settings");
+  manager->Show("Main", settings);
+  EXPECT_TRUE(manager->TryGetUI("Main")->activeSelf());
+  EXPECT_EQ(game_test::PendingName(), "none");
+  EXPECT_EQ(manager->GetTop(), "Main");
+}
+
 TEST_F(UIManagerTest, ManagerHideOnlyDeactivates) {
   RecordingScreen* main = Open("Main");
   manager->Hide("Main");
