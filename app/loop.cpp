@@ -118,8 +118,7 @@ int RunWindowed(engine::World& world, platform::Window& window) {
     world.Step(dt);
     window.audio().Advance(dt * world.time().timeScale);
     if (background) continue;  // a phone app in the background must not render
-    list.cmds.clear();
-    engine::BuildDrawList(world, list);
+    engine::BuildDrawList(world, list);  // reuses the slots of the list it is given
     if (!haveShown || !SameList(list, shown)) {
       renderer.Render(list);
       renderer.Present();

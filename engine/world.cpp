@@ -144,7 +144,9 @@ void World::Step(float dt) {
 
   // Input.
   pointer_.downThisFrame = pointer_.upThisFrame = false;
-  std::vector<PointerEvent> events;
+  // Two buffers swapped every frame, so routing input allocates nothing in the steady state.
+  std::vector<PointerEvent>& events = pointerScratch_;
+  events.clear();
   events.swap(pointerQueue_);
   for (const auto& e : events) {
     pointer_.position = e.position;

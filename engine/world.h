@@ -156,6 +156,7 @@ class World {
   Time time_;
   PointerState pointer_;
   std::vector<PointerEvent> pointerQueue_;
+  std::vector<PointerEvent> pointerScratch_;
   std::vector<std::unique_ptr<Object>> roots_;
   std::vector<Component*> components_;          // creation order; null once destroyed
   std::vector<Object*> destroyQueue_;

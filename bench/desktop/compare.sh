@@ -11,7 +11,7 @@ mkdir -p "$out"
 cc -O2 -o "$out/first_frame_probe" bench/desktop/first_frame_probe.c -lX11
 [ -x build/release/frostpop ] || ./run --version > /dev/null
 display=:97
-Xvfb "$display" -screen 0 1920x1200x24 -nolisten tcp > "$out/xvfb.log" 2>&1 &
+Xvfb "$display" -screen 0 2560x1600x24 -nolisten tcp > "$out/xvfb.log" 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true' EXIT
 sleep 1

@@ -20,6 +20,13 @@ static double now_ms(void) {
   return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
 }
 
+/* A window partly off the screen makes XGetImage fail; that only means "not yet". */
+static int ignore_errors(Display* d, XErrorEvent* e) {
+  (void)d;
+  (void)e;
+  return 0;
+}
+
 static int has_picture(Display* d, Window w) {
   XWindowAttributes a;
   if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable || a.width < 100 || a.height < 100) return 0;
@@ -104,6 +111,7 @@ int main(int argc, char** argv) {
   double settle = atof(argv[1]), idle = atof(argv[2]);
   Display* d = XOpenDisplay(NULL);
   if (!d) { fprintf(stderr, "no X display\n"); return 2; }
+  XSetErrorHandler(ignore_errors);
   double t0 = now_ms();
   pid_t pid = fork();
   if (pid == 0) {
