@@ -120,7 +120,7 @@ Look PlayerLook(int n) {
   return k;
 }
 
-constexpr double kCx = 100, kCy = 104;  // face centre
+constexpr double kCx = 100;  // face centre (x); faces are drawn relative to it
 
 // Shoulders bounded below by the round backdrop (no clipping in the rasteriser, so the outline follows
 // the circle itself).

@@ -1,4 +1,3 @@
-// fuzz-sources: engine/json_util.cpp
 // Fuzz target for the JSON reader: never throws or crashes, agrees with the library's own parser, and
 // every error names the source and a position inside the text.
 #include <cstddef>
