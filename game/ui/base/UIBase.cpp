@@ -50,8 +50,9 @@ void UIBase::Show() {
 void UIBase::Hide() {
   if (UIManager* manager = UIManager::Instance()) manager->RemoveUI(object().name());
   isShow = false;
-  // An inactive screen plays no animation, so its "out" would never end: hand over at once.
-  if (NotScriptCtrl || !animator || !object().activeInHierarchy())
+  // An inactive screen plays no animation, and a screen without an "out" clip has nothing to wait
+  // for: either way its "out" would never end, so hand over at once.
+  if (NotScriptCtrl || !animator || !object().activeInHierarchy() || !animator->HasState("out"))
     HideEvent();
   else
     animator->Play("out");
