@@ -42,6 +42,7 @@ struct LeadNote {
   float sustain = 0.7f;
   float vibrato = 0.0f;   // semitones, fading in after 0.12 s
   float slideFrom = 0.0f; // semitones, glided onto the note in 40 ms
+  float phase = 0.0f;     // starting phase in cycles; chord tones that start together should differ
 };
 void RenderLead(const LeadNote& note, std::vector<float>& out);
 
@@ -54,6 +55,7 @@ struct BassNote {
   float envAmount = 1800.0f; // added at the attack, decaying with `filterDecay`
   float filterDecay = 0.12f;
   float sub = 0.5f;         // sine an octave below, for weight on big speakers
+  float phase = 0.0f;       // starting phase in cycles
 };
 void RenderBass(const BassNote& note, std::vector<float>& out);
 

@@ -46,6 +46,27 @@ void ExciteString(const PluckNote& p, float period, float* buf, int len) {
   for (int i = 0; i < len; ++i) buf[i] /= peak;
 }
 
+// Breath noise for the flute, band-passed once and shared: filtering noise per note would cost more
+// than the whole tone, and 0.74 s of noise never repeats audibly under a held note.
+constexpr int kBreathBits = 15;
+const float* BreathTable() {
+  static const std::vector<float> table = [] {
+    std::vector<float> t(static_cast<size_t>(1) << kBreathBits);
+    Noise noise(0xb4ea7u);
+    Biquad band;
+    band.BandPass(1500.0f, 0.8f);
+    for (int i = 0; i < 2048; ++i) band.Process(noise.Next());  // settle the filter first
+    float peak = 1e-6f;
+    for (float& v : t) {
+      v = band.Process(noise.Next());
+      peak = std::max(peak, std::fabs(v));
+    }
+    for (float& v : t) v *= 0.5f / peak;
+    return t;
+  }();
+  return table.data();
+}
+
 }  // namespace
 
 void RenderPluck(const PluckNote& p, std::vector<float>& out) {
@@ -140,38 +161,31 @@ void RenderPartials(float baseHz, const Partial* partials, int count, float seco
 namespace {
 
 // Linear attack, linear decay to the sustain level, then after the gate a quadratic release.
-// Stepped incrementally: no division per sample.
 class Adsr {
  public:
   Adsr(float attack, float decay, float sustain, float gate, float release)
       : a_(std::max(1, Frames(attack))), d_(std::max(1, Frames(decay))), s_(sustain),
         g_(std::max(1, Frames(gate))), r_(std::max(1, Frames(release))),
         attackStep_(1.0f / static_cast<float>(a_)), decayStep_((1.0f - s_) / static_cast<float>(d_)),
-        releaseStep_(1.0f / static_cast<float>(r_)) {}
+        releaseStep_(1.0f / static_cast<float>(r_)), held_(Gated(g_ - 1)) {}
   int Length() const { return g_ + r_; }
-  // Level for frame i; frames must be asked for in order from 0.
-  float Next(int i) {
-    if (i < g_) {
-      if (i < a_) {
-        level_ = static_cast<float>(i) * attackStep_;
-      } else if (i < a_ + d_) {
-        level_ -= decayStep_;
-      } else {
-        level_ = s_;
-      }
-      held_ = level_;
-      return level_;
-    }
-    rel_ -= releaseStep_;
-    return rel_ <= 0 ? 0.0f : held_ * rel_ * rel_;
+  // Level at frame i, any order.
+  float At(int i) const {
+    if (i < g_) return Gated(i);
+    const float t = 1.0f - static_cast<float>(i - g_) * releaseStep_;
+    return t <= 0 ? 0.0f : held_ * t * t;
   }
 
  private:
+  float Gated(int i) const {
+    if (i < a_) return static_cast<float>(i) * attackStep_;
+    if (i < a_ + d_) return 1.0f - static_cast<float>(i - a_) * decayStep_;
+    return s_;
+  }
   int a_, d_;
   float s_;
   int g_, r_;
-  float attackStep_, decayStep_, releaseStep_;
-  float level_ = 0, held_ = 0, rel_ = 1.0f;
+  float attackStep_, decayStep_, releaseStep_, held_;
 };
 
 }  // namespace
@@ -181,6 +195,7 @@ void RenderLead(const LeadNote& p, std::vector<float>& out) {
   const int n = env.Length();
   out.assign(static_cast<size_t>(n), 0.0f);
   BlepOsc osc;
+  osc.phase = p.phase - std::floor(p.phase);
   OnePoleLow lp;
   lp.SetHz(p.cutoff);
   const float dt0 = p.hz / static_cast<float>(kRate);
@@ -206,7 +221,7 @@ void RenderLead(const LeadNote& p, std::vector<float>& out) {
     const float tri = 4.0f * std::fabs(osc.phase - 0.5f) - 1.0f;
     const float pulse = osc.Pulse(dt, p.width);
     const float v = pulse + (tri - pulse) * p.triangle;
-    out[static_cast<size_t>(i)] = lp.Process(v) * env.Next(i);
+    out[static_cast<size_t>(i)] = lp.Process(v) * env.At(i);
   }
   FadeEdges(out.data(), n, 0, std::min(n / 4, Frames(0.005)));
 }
@@ -216,6 +231,7 @@ void RenderBass(const BassNote& p, std::vector<float>& out) {
   const int n = env.Length();
   out.assign(static_cast<size_t>(n), 0.0f);
   BlepOsc osc;
+  osc.phase = p.phase - std::floor(p.phase);
   Svf svf;
   svf.damp = 0.55f;
   const float dt = p.hz / static_cast<float>(kRate);
@@ -230,7 +246,7 @@ void RenderBass(const BassNote& p, std::vector<float>& out) {
     sweep = Settle(sweep * fdecay);
     const float v = svf.Low(osc.Saw(dt), f) + p.sub * SineAt(sine, subPhase);
     subPhase += subStep;
-    out[static_cast<size_t>(i)] = v * env.Next(i);
+    out[static_cast<size_t>(i)] = v * env.At(i);
   }
   FadeEdges(out.data(), n, 0, std::min(n / 4, Frames(0.004)));
 }
@@ -238,61 +254,87 @@ void RenderBass(const BassNote& p, std::vector<float>& out) {
 void RenderFlute(const FluteNote& p, std::vector<float>& out) {
   Adsr env(p.attack, 0.25f, 0.82f, p.gate, p.release);
   const int n = env.Length();
-  out.assign(static_cast<size_t>(n), 0.0f);
+  out.resize(static_cast<size_t>(n));
   const float* sine = SineTable();
-  Noise noise(p.seed);
-  Biquad breathBand;
-  breathBand.BandPass(p.hz * 2.0f, 1.2f);
+  const float* breathTable = BreathTable();
+  constexpr uint32_t kBreathMask = (1u << kBreathBits) - 1;
+  uint32_t breathPos = p.seed * 2654435761u;
   // The chiff: a puff of extra breath as the note speaks.
-  const float chiffDecay = DecayPerSample(0.06f);
+  const float chiffDecay = DecayPerSample(0.06f) ;
   float chiff = 0.5f;
-  const uint32_t step0 = PhaseStep(p.hz);
-  const uint32_t vibStep = PhaseStep(4.8f);
+  const float step0 = static_cast<float>(PhaseStep(p.hz));
+  const uint32_t vibStep = PhaseStep(4.8f) * 16u;
   uint32_t phase = 0, vibPhase = 0;
   const float vibDepth = p.vibrato * kSemitoneLog;
   const int vibStart = Frames(0.3), vibRamp = Frames(0.5);
   float slide = std::exp(p.slideFrom * kSemitoneLog);
   const int slideFrames = Frames(0.09);
-  const float slideStep = std::pow(1.0f / slide, 1.0f / static_cast<float>(slideFrames));
-  for (int i = 0; i < n; ++i) {
+  const float slideStep = std::pow(1.0f / slide, 16.0f / static_cast<float>(slideFrames));
+  // Pitch and loudness move slowly: they are computed every 16 samples and the inner loop only runs
+  // the oscillator, the breath and a linear envelope ramp.
+  constexpr int kBlock = 16;
+  float e0 = env.At(0);
+  for (int start = 0; start < n; start += kBlock) {
+    const int len = std::min(kBlock, n - start);
     float mul = 1.0f;
-    if (i < slideFrames && p.slideFrom != 0) {
+    if (start < slideFrames && p.slideFrom != 0) {
       mul = slide;
       slide *= slideStep;
     }
-    if (vibDepth > 0 && i > vibStart) {
-      const float ramp = std::min(1.0f, static_cast<float>(i - vibStart) / static_cast<float>(vibRamp));
+    if (vibDepth > 0 && start > vibStart) {
+      const float ramp = std::min(1.0f, static_cast<float>(start - vibStart) / static_cast<float>(vibRamp));
       mul *= 1.0f + vibDepth * ramp * SineAt(sine, vibPhase);
       vibPhase += vibStep;
     }
-    phase += static_cast<uint32_t>(static_cast<float>(step0) * mul);
-    // Second and third harmonics from the fundamental by the multiple-angle identities.
-    const float s1 = SineAt(sine, phase);
-    const float tone = s1 + 0.22f * (1.0f - 2.0f * s1 * s1) + 0.07f * s1 * (3.0f - 4.0f * s1 * s1);
-    const float breath = (p.breath + chiff) * breathBand.Process(noise.Next());
-    chiff = Settle(chiff * chiffDecay);
-    const float e = env.Next(i);
-    out[static_cast<size_t>(i)] = e * (tone * (0.85f + 0.15f * e) + breath);
+    const uint32_t step = static_cast<uint32_t>(step0 * mul);
+    const float e1 = env.At(start + len);
+    const float de = (e1 - e0) / static_cast<float>(len);
+    const float chiffEnd = Settle(chiff * std::pow(chiffDecay, static_cast<float>(len)));
+    const float dc = (chiffEnd - chiff) / static_cast<float>(len);
+    float e = e0, c = chiff;
+    float* o = out.data() + start;
+    for (int j = 0; j < len; ++j) {
+      phase += step;
+      // Second and third harmonics from the fundamental by the multiple-angle identities.
+      const float s1 = SineAt(sine, phase);
+      const float tone = s1 + 0.22f * (1.0f - 2.0f * s1 * s1) + 0.07f * s1 * (3.0f - 4.0f * s1 * s1);
+      const float breath = (p.breath + c) * breathTable[breathPos++ & kBreathMask];
+      e += de;
+      c += dc;
+      o[j] = e * (tone * (0.85f + 0.15f * e) + breath);
+    }
+    e0 = e1;
+    chiff = chiffEnd;
   }
   FadeEdges(out.data(), n, 8, std::min(n / 4, Frames(0.01)));
 }
 
 void RenderPad(const float* hz, int count, float seconds, float attack, float release, std::vector<float>& out) {
   const int n = std::max(1, Frames(seconds));
-  out.assign(static_cast<size_t>(n), 0.0f);
-  float* o = out.data();
-  // Two slightly detuned sustained sines per pitch (a slow beating chorus), as pure recursions,
-  // two pitches per pass so that four independent oscillators overlap.
+  out.resize(static_cast<size_t>(n));
+  // Two slightly detuned sustained sines per pitch (a slow beating chorus). A pad holds nothing
+  // above a few hundred hertz, so it is computed at a quarter of the rate and interpolated up.
+  constexpr int kFactor = 4;
+  const int m = n / kFactor + 2;
+  std::vector<float> low(static_cast<size_t>(m), 0.0f);
+  // Two pitches (four oscillators) per pass: independent recursions that the CPU overlaps.
   for (int k = 0; k < count; k += 2) {
-    const bool pair = k + 1 < count;
-    Resonator a(hz[k] * 0.9977f, 1e6f, 0.5f), b(hz[k] * 1.0023f, 1e6f, 0.5f);
+    const float f0 = hz[k] / kFactor, f1 = k + 1 < count ? hz[k + 1] / kFactor : 0.0f;
+    Resonator a(f0 * 0.9977f, 1e6f, 0.5f), b(f0 * 1.0023f, 1e6f, 0.5f);
     Resonator c, d;
-    if (pair) {
-      c.Set(hz[k + 1] * 0.9977f, 1e6f, 0.5f);
-      d.Set(hz[k + 1] * 1.0023f, 1e6f, 0.5f);
+    if (f1 > 0) {
+      c.Set(f1 * 0.9977f, 1e6f, 0.5f);
+      d.Set(f1 * 1.0023f, 1e6f, 0.5f);
     }
-    for (int i = 0; i < n; ++i) o[i] += (a.Next() + b.Next()) + (c.Next() + d.Next());
+    for (int i = 0; i < m; ++i) low[static_cast<size_t>(i)] += (a.Next() + b.Next()) + (c.Next() + d.Next());
   }
+  float* o = out.data();
+  const int whole = std::min(m - 1, n / kFactor);
+  for (int i = 0; i < whole; ++i) {
+    const float a = low[static_cast<size_t>(i)], step = (low[static_cast<size_t>(i + 1)] - a) * (1.0f / kFactor);
+    for (int k = 0; k < kFactor; ++k) o[i * kFactor + k] = a + step * static_cast<float>(k);
+  }
+  for (int j = whole * kFactor; j < n; ++j) o[j] = low[static_cast<size_t>(j / kFactor)];
   const int a = std::min(n / 2, Frames(attack)), r = std::min(n / 2, Frames(release));
   FadeEdges(o, n, a, r);
 }

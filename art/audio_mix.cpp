@@ -21,97 +21,151 @@ float SoftLimit(float x) {
   return x < 0 ? -y : y;
 }
 
-// Echo and room run at half the sample rate on the half-rate sends: both are dark by nature, and
-// they are the most expensive stage of a long loop. The state lives in locals so that it stays in
-// registers: ping-pong echo with a darkening feedback path, two all-passes to smear the input,
-// then a four-line feedback delay network with Hadamard mixing and damping in every line.
-void RunSends(Mix& mix, const MasterSettings& s) {
-  if (!s.echo && !s.reverb) return;
-  constexpr float kHalfRate = kRate / 2.0f;
-  const int half = mix.frames() / 2;
-  float* l = mix.left.data();
-  float* r = mix.right.data();
+// Rings shared by the send effects: power-of-two size, one write index for all of them. They are
+// spaced by a little more than their size: with a spacing of exactly 32 KiB every write of a step
+// would share its low address bits, which some CPUs mistake for a dependency.
+constexpr int kRing = 8192, kMask = kRing - 1, kStride = kRing + 80;
 
-  // Echo.
-  const EchoSettings& es = s.delay;
-  const int elen = std::max(1, static_cast<int>(es.seconds * kHalfRate));
-  // Room.
-  const ReverbSettings& rs = s.room;
-  static constexpr int kBase[4] = {1013, 1291, 1571, 1867};
+// Upsamples y (at 1/factor of the rate) by linear interpolation and adds it onto dst; `prev` carries
+// the last value across calls.
+template <int kFactor>
+void UpsampleAdd(float* __restrict dst, const float* __restrict y, int n, float& prev) {
+  float p = prev;
+  for (int j = 0; j < n; ++j) {
+    const float step = (y[j] - p) * (1.0f / kFactor);
+    for (int k = 0; k < kFactor; ++k) dst[kFactor * j + k] += p + step * static_cast<float>(k + 1);
+    p = y[j];
+  }
+  prev = p;
+}
+
+// Two-tap damping in a feedback path: weight of the newer sample for the wanted brightness.
+float TwoTapWeight(float hz, float rate) { return std::clamp(0.5f + hz / rate, 0.5f, 1.0f); }
+
+// Stereo ping-pong echo at half the sample rate (echoes are dark by nature): the left line is fed by
+// the send and the damped right line, the right line by the left one.
+void RunEcho(Mix& mix, const EchoSettings& es) {
+  constexpr float kHalfRate = kRate / 2.0f;
+  const int half = static_cast<int>(mix.echoSend.size());
+  const int len = std::clamp(static_cast<int>(es.seconds * kHalfRate), 2, kRing - 2);
+  std::vector<float> memory(static_cast<size_t>(2 * kStride), 0.0f);
+  float* const ring = memory.data();
+  const float d = TwoTapWeight(es.dampHz, kHalfRate), d1 = 1.0f - d, fb = es.feedback, wet = es.wet;
+  const float toRoom = es.toReverb;
+  float outL[64], outR[64], toVerb[64];
+  float prevL = 0, prevR = 0;
+  int verbPos = 0;
+  for (int i = 0; i < half;) {
+    int block = std::min(64, half - i);
+    const int wpos = i & kMask, rpos = (i - len) & kMask, rpos1 = (i - len - 1) & kMask;
+    block = std::min({block, kRing - wpos, kRing - rpos, kRing - rpos1});
+    float* wl = ring + wpos;
+    float* wr = ring + kStride + wpos;
+    const float* rl = ring + rpos;
+    const float* rr = ring + kStride + rpos;
+    const float* rr1 = ring + kStride + rpos1;
+    const float* in = mix.echoSend.data() + i;
+    for (int j = 0; j < block; ++j) {
+      const float dl = rl[j], dr = rr[j];
+      wl[j] = in[j] + fb * (d * dr + d1 * rr1[j]);
+      wr[j] = fb * dl;
+      outL[j] = wet * dl;
+      outR[j] = wet * dr;
+      toVerb[j] = toRoom * wet * (dl + dr);
+    }
+    const int full = std::min(2 * block, mix.frames() - 2 * i);
+    if (full == 2 * block) {
+      UpsampleAdd<2>(mix.left.data() + 2 * i, outL, block, prevL);
+      UpsampleAdd<2>(mix.right.data() + 2 * i, outR, block, prevR);
+    }
+    // The echoes also sound in the room: onto the quarter-rate room send, pairs averaged.
+    for (int j = 0; j < block; ++j, ++verbPos) {
+      const size_t q = static_cast<size_t>(verbPos >> 1);
+      if (q < mix.verbSend.size()) mix.verbSend[q] += 0.5f * toVerb[j];
+    }
+    i += block;
+  }
+}
+
+// The room at a quarter of the sample rate (a room has little energy above 5 kHz, and this is the
+// most expensive stage of a long loop): two all-passes to smear the input, then a four-line
+// feedback delay network with Hadamard mixing and two-tap damping in every line. The work runs in
+// blocks within which no ring wraps, so every access is a plain pointer plus the step.
+void RunRoom(Mix& mix, const ReverbSettings& rs) {
+  constexpr float kQuarterRate = kRate / 4.0f;
+  enum Ring { kAp1, kAp2, kLine0, kLine1, kLine2, kLine3, kRings };
+  std::vector<float> memory(static_cast<size_t>(kRings * kStride), 0.0f);
+  float* const ring = memory.data();
+  static constexpr int kBase[4] = {557, 709, 863, 1031};  // ~50 to 95 ms at full size
   int len[4];
   float gain[4];
   for (int k = 0; k < 4; ++k) {
-    len[k] = std::max(32, static_cast<int>(static_cast<float>(kBase[k]) * rs.size));
-    gain[k] = std::pow(10.0f, -3.0f * static_cast<float>(len[k]) / (rs.rt60 * kHalfRate));
+    len[k] = std::clamp(static_cast<int>(static_cast<float>(kBase[k]) * rs.size), 16, kRing - 2);
+    gain[k] = 0.5f * std::pow(10.0f, -3.0f * static_cast<float>(len[k]) / (rs.rt60 * kQuarterRate));
   }
-  constexpr int kAp1 = 113, kAp2 = 337;
-  std::vector<float> memory(static_cast<size_t>(2 * elen + len[0] + len[1] + len[2] + len[3] + kAp1 + kAp2), 0.0f);
-  float* echoL = memory.data();
-  float* echoR = echoL + elen;
-  float* line0 = echoR + elen;
-  float* line1 = line0 + len[0];
-  float* line2 = line1 + len[1];
-  float* line3 = line2 + len[2];
-  float* ap1 = line3 + len[3];
-  float* ap2 = ap1 + kAp1;
-
-  const float echoDamp = 1.0f - std::exp(-kTwoPi * es.dampHz / kHalfRate);
-  const float roomDamp = 1.0f - std::exp(-kTwoPi * rs.dampHz / kHalfRate);
-  const float echoKeep = 1.0f - echoDamp, roomKeep = 1.0f - roomDamp;
-  const float fb = es.feedback, echoWet = s.echo ? es.wet : 0.0f, toRoom = es.toReverb;
-  const float roomWet = s.reverb ? rs.wet : 0.0f;
-  const float g0 = gain[0], g1 = gain[1], g2 = gain[2], g3 = gain[3];
-  const int pre = static_cast<int>(rs.predelayMs * 0.001f * kHalfRate);
-  const float* verbIn = mix.verbSend.data();
-  const float* echoIn = mix.echoSend.data();
+  constexpr int kAp1Len = 61, kAp2Len = 173;
   constexpr float kApGain = 0.6f;
-  int ep = 0, p0 = 0, p1 = 0, p2 = 0, p3 = 0, a1 = 0, a2 = 0;
-  float elp = 0, lp0 = 0, lp1 = 0, lp2 = 0, lp3 = 0;
+  const float d = TwoTapWeight(rs.dampHz, kQuarterRate), d1 = 1.0f - d, wet = rs.wet;
+  const float g0 = gain[0], g1 = gain[1], g2 = gain[2], g3 = gain[3];
+  const int quarter = static_cast<int>(mix.verbSend.size());
+  const int pre = static_cast<int>(rs.predelayMs * 0.001f * kQuarterRate);
+
+  struct Read {
+    int ring, delay;
+  };
+  const Read reads[] = {{kAp1, kAp1Len},       {kAp2, kAp2Len},       {kLine0, len[0]},      {kLine1, len[1]},
+                        {kLine2, len[2]},      {kLine3, len[3]},      {kLine0, len[0] + 1},  {kLine1, len[1] + 1},
+                        {kLine2, len[2] + 1},  {kLine3, len[3] + 1}};
+  constexpr int kReads = sizeof(reads) / sizeof(reads[0]);
+  float outL[64], outR[64];
   float prevL = 0, prevR = 0;
-  for (int i = 0; i < half; ++i) {
-    const float dl = echoL[ep], dr = echoR[ep];
-    elp = echoKeep * elp + echoDamp * dr;
-    echoL[ep] = echoIn[i] + fb * elp;
-    echoR[ep] = fb * dl;
-    if (++ep == elen) ep = 0;
-    const float el = echoWet * dl, er = echoWet * dr;
+  const float* send = mix.verbSend.data();
+  for (int i = 0; i < quarter;) {
+    int block = std::min(64, quarter - i);
+    const int wpos = i & kMask;
+    block = std::min(block, kRing - wpos);
+    const float* rp[kReads];
+    for (int k = 0; k < kReads; ++k) {
+      const int pos = (i - reads[k].delay) & kMask;
+      block = std::min(block, kRing - pos);
+      rp[k] = ring + reads[k].ring * kStride + pos;
+    }
+    float* const wp = ring + wpos;  // ring k is at wp + k * kStride
+    const float *a1 = rp[0], *a2 = rp[1];
+    const float *o0 = rp[2], *o1 = rp[3], *o2 = rp[4], *o3 = rp[5];
+    const float *q0 = rp[6], *q1 = rp[7], *q2 = rp[8], *q3 = rp[9];
+    for (int j = 0; j < block; ++j) {
+      const int src = i + j - pre;
+      const float x0 = src >= 0 ? send[src] : 0.0f;
+      const float y1 = a1[j] - kApGain * x0;
+      wp[kAp1 * kStride + j] = x0 + kApGain * y1;
+      const float x = a2[j] - kApGain * y1;
+      wp[kAp2 * kStride + j] = y1 + kApGain * x;
 
-    float x = (i >= pre ? verbIn[i - pre] : 0.0f) + toRoom * (el + er);
-    const float v1 = ap1[a1];
-    const float y1 = v1 - kApGain * x;
-    ap1[a1] = x + kApGain * y1;
-    if (++a1 == kAp1) a1 = 0;
-    const float v2 = ap2[a2];
-    x = v2 - kApGain * y1;
-    ap2[a2] = y1 + kApGain * x;
-    if (++a2 == kAp2) a2 = 0;
-
-    const float o0 = line0[p0], o1 = line1[p1], o2 = line2[p2], o3 = line3[p3];
-    // One-pole damping written as keep*state + take*input: a shorter dependency chain.
-    lp0 = roomKeep * lp0 + roomDamp * o0;
-    lp1 = roomKeep * lp1 + roomDamp * o1;
-    lp2 = roomKeep * lp2 + roomDamp * o2;
-    lp3 = roomKeep * lp3 + roomDamp * o3;
-    const float w0 = g0 * lp0, w1 = g1 * lp1, w2 = g2 * lp2, w3 = g3 * lp3;
-    line0[p0] = x + 0.5f * (w0 + w1 + w2 + w3);
-    line1[p1] = x + 0.5f * (w0 - w1 + w2 - w3);
-    line2[p2] = -x + 0.5f * (w0 + w1 - w2 - w3);
-    line3[p3] = -x + 0.5f * (w0 - w1 - w2 + w3);
-    if (++p0 == len[0]) p0 = 0;
-    if (++p1 == len[1]) p1 = 0;
-    if (++p2 == len[2]) p2 = 0;
-    if (++p3 == len[3]) p3 = 0;
-
-    const float yl = el + roomWet * (o0 + o2);
-    const float yr = er + roomWet * (o1 + o3);
-    // Linear interpolation back to the full rate.
-    l[2 * i] += 0.5f * (prevL + yl);
-    r[2 * i] += 0.5f * (prevR + yr);
-    l[2 * i + 1] += yl;
-    r[2 * i + 1] += yr;
-    prevL = yl;
-    prevR = yr;
+      const float v0 = g0 * (d * o0[j] + d1 * q0[j]);
+      const float v1 = g1 * (d * o1[j] + d1 * q1[j]);
+      const float v2 = g2 * (d * o2[j] + d1 * q2[j]);
+      const float v3 = g3 * (d * o3[j] + d1 * q3[j]);
+      // Hadamard mixing keeps the network lossless apart from the line gains.
+      const float s01 = v0 + v1, d01 = v0 - v1, s23 = v2 + v3, d23 = v2 - v3;
+      wp[kLine0 * kStride + j] = x + (s01 + s23);
+      wp[kLine1 * kStride + j] = x + (d01 + d23);
+      wp[kLine2 * kStride + j] = (s01 - s23) - x;
+      wp[kLine3 * kStride + j] = (d01 - d23) - x;
+      outL[j] = wet * (o0[j] + o2[j]);
+      outR[j] = wet * (o1[j] + o3[j]);
+    }
+    if (4 * (i + block) <= mix.frames()) {
+      UpsampleAdd<4>(mix.left.data() + 4 * i, outL, block, prevL);
+      UpsampleAdd<4>(mix.right.data() + 4 * i, outR, block, prevR);
+    }
+    i += block;
   }
+}
+
+void RunSends(Mix& mix, const MasterSettings& s) {
+  if (s.echo) RunEcho(mix, s.delay);
+  if (s.reverb) RunRoom(mix, s.room);
 }
 
 // Rounds to the nearest integer through an offset that keeps the value positive, so truncation
@@ -123,8 +177,8 @@ inline int16_t Round16(float v) { return static_cast<int16_t>(static_cast<int>(v
 Mix::Mix(int frames)
     : left(static_cast<size_t>(std::max(frames, 1)), 0.0f),
       right(left.size(), 0.0f),
-      verbSend(left.size() / 2 + 1, 0.0f),
-      echoSend(verbSend.size(), 0.0f) {}
+      verbSend(left.size() / 4, 0.0f),
+      echoSend(left.size() / 2, 0.0f) {}
 
 namespace {
 
@@ -142,26 +196,32 @@ void AddScaled(float* __restrict dst, const float* __restrict src, int n, float 
   for (; i < n; ++i) dst[i] += g * src[i];
 }
 
-// Adds a full-rate signal onto a half-rate send: each pair of samples lands as their mean.
-void AddHalfRate(float* __restrict half, const float* __restrict src, int start, int n, float g) {
+// Adds a full-rate signal onto a send at 1/kFactor of the rate: each group of kFactor frames lands
+// as its mean. Frames past the end of the send are dropped.
+template <int kFactor>
+void AddDecimated(std::vector<float>& send, const float* __restrict src, int start, int n, float g) {
+  const float gk = g / kFactor;
+  float* __restrict out = send.data();
+  const int size = static_cast<int>(send.size());
   int i = 0;
-  if (start & 1) {
-    half[start >> 1] += 0.5f * g * src[0];
-    i = 1;
+  // Leading frames up to a group boundary.
+  for (; i < n && (start + i) % kFactor != 0; ++i) {
+    const int q = (start + i) / kFactor;
+    if (q < size) out[q] += gk * src[i];
   }
-  float* __restrict h = half + ((start + i) >> 1);
+  const int first = (start + i) / kFactor;
+  const int groups = std::min((n - i) / kFactor, size - first);
   const float* __restrict s = src + i;
-  const float g2 = 0.5f * g;
-  const int pairs = (n - i) / 2;
-  int k = 0;
-  for (; k + 4 <= pairs; k += 4) {
-    h[k] += g2 * (s[2 * k] + s[2 * k + 1]);
-    h[k + 1] += g2 * (s[2 * k + 2] + s[2 * k + 3]);
-    h[k + 2] += g2 * (s[2 * k + 4] + s[2 * k + 5]);
-    h[k + 3] += g2 * (s[2 * k + 6] + s[2 * k + 7]);
+  float* __restrict h = out + first;
+  for (int k = 0; k < groups; ++k) {
+    float sum = 0;
+    for (int m = 0; m < kFactor; ++m) sum += s[kFactor * k + m];
+    h[k] += gk * sum;
   }
-  for (; k < pairs; ++k) h[k] += g2 * (s[2 * k] + s[2 * k + 1]);
-  if (i + 2 * pairs < n) h[pairs] += g2 * s[2 * pairs];
+  for (i += groups * kFactor; i < n; ++i) {
+    const int q = (start + i) / kFactor;
+    if (q < size) out[q] += gk * src[i];
+  }
 }
 
 }  // namespace
@@ -176,8 +236,8 @@ void Mix::Add(const float* src, int n, int start, float gain, float pan, float v
   const int count = end - from;
   AddScaled(left.data() + start + from, src + from, count, gl);
   AddScaled(right.data() + start + from, src + from, count, gr);
-  if (verb > 0) AddHalfRate(verbSend.data(), src + from, start + from, count, gain * verb);
-  if (echo > 0) AddHalfRate(echoSend.data(), src + from, start + from, count, gain * echo);
+  if (verb > 0) AddDecimated<4>(verbSend, src + from, start + from, count, gain * verb);
+  if (echo > 0) AddDecimated<2>(echoSend, src + from, start + from, count, gain * echo);
 }
 
 Pcm Master(Mix& mix, const MasterSettings& s) {

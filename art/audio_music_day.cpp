@@ -172,6 +172,7 @@ struct Render {
               n.triangle = 0.5f;
               n.cutoff = 1600.0f;
               n.sustain = 0.8f;
+              n.phase = 0.31f * static_cast<float>(t);
               RenderLead(n, out);
             });
             mix.Add(v, meter.At(bar, half * 2), 0.07f, pan, 0.35f);
@@ -188,6 +189,7 @@ struct Render {
             n.cutoff = 2600.0f;
             n.decay = 0.05f;
             n.sustain = 0.5f;
+            n.phase = 0.31f * static_cast<float>(t);
             RenderLead(n, out);
           });
           for (int k = 0; k < 2; ++k) {

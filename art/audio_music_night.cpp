@@ -94,15 +94,28 @@ void ChordTones(int root, int out[4]) {
 struct Render {
   Meter meter{kBpm, 4};
   Mix mix;
+  Score score;
   Noise feel{20240917};
   std::vector<float> voice;
   VoiceCache cache;
+  std::vector<float> deep, soft, block, blockLow, bell;
 
   explicit Render(int frames) : mix(frames) { voice.reserve(static_cast<size_t>(Frames(3.5))); }
 
   // Player's hand: a few milliseconds of timing and a little dynamic from note to note.
   int Humanise(int frame) { return std::max(0, frame + static_cast<int>(feel.Uniform(-90.0f, 90.0f))); }
   float Dynamics() { return feel.Uniform(0.86f, 1.0f); }
+
+  void PluckAt(const PluckNote& p, int at, float gain, float pan, float verb, float echo = 0) {
+    score.At(at, [this, p, at, gain, pan, verb, echo] {
+      RenderPluck(p, voice);
+      mix.Add(voice, at, gain, pan, verb, echo);
+    });
+  }
+  void SampleAt(const std::vector<float>& v, int at, float gain, float pan, float verb) {
+    const std::vector<float>* sample = &v;
+    score.At(at, [this, sample, at, gain, pan, verb] { mix.Add(*sample, at, gain, pan, verb); });
+  }
 
   void Zither(const Note& n, uint32_t seed) {
     const float held = meter.Seconds(n.len);
@@ -118,10 +131,8 @@ struct Render {
       p.bendTime = 0.14f;
     }
     if (n.style & kVibrato) p.vibrato = 0.32f;
-    const int at = Humanise(meter.At(n.bar, n.beat));
     const float gain = 0.5f * Dynamics() * ((n.style & kAccent) ? 1.2f : 1.0f);
-    RenderPluck(p, voice);
-    mix.Add(voice, at, gain, -0.18f, 0.32f, 0.2f);
+    PluckAt(p, Humanise(meter.At(n.bar, n.beat)), gain, -0.18f, 0.32f, 0.2f);
     if (n.style & kTremolo) {
       // Re-strike every 32nd note after the first beat, swelling then fading.
       const int strikes = static_cast<int>((n.len - 0.5f) * 8.0f);
@@ -132,10 +143,9 @@ struct Render {
       t.bright = 0.6f;
       for (int k = 0; k < strikes; ++k) {
         t.seed = seed * 31u + static_cast<uint32_t>(k);
-        RenderPluck(t, voice);
         const float shape = static_cast<float>(k) / static_cast<float>(strikes);
         const float g = 0.22f * (0.6f + 0.8f * shape * (1.0f - shape)) * Dynamics();
-        mix.Add(voice, meter.At(n.bar, n.beat + 0.5 + k * 0.125), g, -0.18f, 0.3f, 0.15f);
+        PluckAt(t, meter.At(n.bar, n.beat + 0.5 + k * 0.125), g, -0.18f, 0.3f, 0.15f);
       }
     }
   }
@@ -155,9 +165,8 @@ struct Render {
     for (size_t k = 0; k < notes.size(); ++k) {
       p.hz = MidiHz(static_cast<float>(notes[k]));
       p.seed = seed + static_cast<uint32_t>(k);
-      RenderPluck(p, voice);
       const float g2 = 0.2f + 0.16f * static_cast<float>(k) / static_cast<float>(notes.size());
-      mix.Add(voice, meter.At(g.bar, g.beat + step * static_cast<float>(k)), g2, 0.1f, 0.35f, 0.15f);
+      PluckAt(p, meter.At(g.bar, g.beat + step * static_cast<float>(k)), g2, 0.1f, 0.35f, 0.15f);
     }
   }
 
@@ -188,12 +197,12 @@ struct Render {
         for (int k = 0; k < 8; ++k) {
           const auto& v = CachedPluck(1, tones[kOrder[k]] + 12, ++take & 1, p);
           const float g = (k % 2 == 0 ? 0.2f : 0.15f) * Dynamics();
-          mix.Add(v, Humanise(meter.At(bar, k * 0.5)), g, 0.4f, 0.3f);
+          SampleAt(v, Humanise(meter.At(bar, k * 0.5)), g, 0.4f, 0.3f);
         }
       } else {
         for (int k = 0; k < 3; ++k) {
           const auto& v = CachedPluck(1, tones[k + 1], ++take & 1, p);
-          mix.Add(v, Humanise(meter.At(bar, 1 + k)), 0.2f * Dynamics(), 0.38f, 0.3f);
+          SampleAt(v, Humanise(meter.At(bar, 1 + k)), 0.2f * Dynamics(), 0.38f, 0.3f);
         }
       }
     }
@@ -209,11 +218,11 @@ struct Render {
     fifth.seconds = 1.2f;
     for (int bar = 0; bar < kBars; ++bar) {
       const int root = kRoots[bar] - 12 < 38 ? kRoots[bar] : kRoots[bar] - 12;
-      mix.Add(CachedPluck(2, root, bar & 1, low), meter.At(bar, 0), 0.62f, 0.0f, 0.18f);
+      SampleAt(CachedPluck(2, root, bar & 1, low), meter.At(bar, 0), 0.62f, 0.0f, 0.18f);
       // A soft fifth off the beat keeps the low end moving.
       int tones[4];
       ChordTones(root, tones);
-      mix.Add(CachedPluck(3, tones[1], bar & 1, fifth), meter.At(bar, 2.5), 0.34f, 0.05f, 0.18f);
+      SampleAt(CachedPluck(3, tones[1], bar & 1, fifth), meter.At(bar, 2.5), 0.34f, 0.05f, 0.18f);
     }
   }
 
@@ -230,13 +239,16 @@ struct Render {
       f.breath = 0.16f;
       f.slideFrom = (n.style & kSlide) ? -2.0f : 0.0f;
       f.seed = ++seed;
-      RenderFlute(f, voice);
-      mix.Add(voice, meter.At(n.bar, n.beat), counter ? 0.16f : 0.3f, 0.22f, 0.45f, 0.25f);
+      const int at = meter.At(n.bar, n.beat);
+      const float gain = counter ? 0.16f : 0.3f;
+      score.At(at, [this, f, at, gain] {
+        RenderFlute(f, voice);
+        mix.Add(voice, at, gain, 0.22f, 0.45f, 0.25f);
+      });
     }
   }
 
   void Drums() {
-    std::vector<float> deep, soft, block, blockLow, bell;
     RenderTangGu(88.0f, 0.9f, 11, deep);
     RenderTangGu(118.0f, 0.55f, 12, soft);
     RenderWoodBlock(1180.0f, block);
@@ -245,18 +257,18 @@ struct Render {
                                         {5.41f, 0.12f, 0.5f}, {1.005f, 0.4f, 2.4f}};
     RenderPartials(2160.0f, kBell, 5, 2.4f, bell);
     for (int bar = 0; bar < kBars; ++bar) {
-      mix.Add(deep, meter.At(bar, 0), 0.62f * Dynamics(), 0.0f, 0.12f);
-      if (bar % 2 == 1) mix.Add(soft, Humanise(meter.At(bar, 2.5)), 0.32f * Dynamics(), 0.05f, 0.12f);
-      if (bar >= 8 && bar < 12) mix.Add(soft, Humanise(meter.At(bar, 2)), 0.26f * Dynamics(), -0.05f, 0.12f);
-      mix.Add(block, Humanise(meter.At(bar, 1)), 0.16f * Dynamics(), 0.45f, 0.2f);
-      mix.Add(block, Humanise(meter.At(bar, 3)), 0.14f * Dynamics(), 0.45f, 0.2f);
-      if (bar % 2 == 0) mix.Add(blockLow, Humanise(meter.At(bar, 3.5)), 0.11f * Dynamics(), -0.4f, 0.2f);
-      if (bar % 4 == 0) mix.Add(bell, meter.At(bar, 0), 0.09f, -0.35f, 0.5f);
+      SampleAt(deep, meter.At(bar, 0), 0.62f * Dynamics(), 0.0f, 0.12f);
+      if (bar % 2 == 1) SampleAt(soft, Humanise(meter.At(bar, 2.5)), 0.32f * Dynamics(), 0.05f, 0.12f);
+      if (bar >= 8 && bar < 12) SampleAt(soft, Humanise(meter.At(bar, 2)), 0.26f * Dynamics(), -0.05f, 0.12f);
+      SampleAt(block, Humanise(meter.At(bar, 1)), 0.16f * Dynamics(), 0.45f, 0.2f);
+      SampleAt(block, Humanise(meter.At(bar, 3)), 0.14f * Dynamics(), 0.45f, 0.2f);
+      if (bar % 2 == 0) SampleAt(blockLow, Humanise(meter.At(bar, 3.5)), 0.11f * Dynamics(), -0.4f, 0.2f);
+      if (bar % 4 == 0) SampleAt(bell, meter.At(bar, 0), 0.09f, -0.35f, 0.5f);
       if (bar == 7 || bar == 15) {
         // A growing roll on the last beat carries each half into the next.
         for (int k = 0; k < 4; ++k) {
-          mix.Add(soft, meter.At(bar, 3 + k * 0.25), (0.14f + 0.07f * static_cast<float>(k)) * Dynamics(), 0.0f,
-                  0.15f);
+          SampleAt(soft, meter.At(bar, 3 + k * 0.25), (0.14f + 0.07f * static_cast<float>(k)) * Dynamics(), 0.0f,
+                   0.15f);
         }
       }
     }
@@ -264,9 +276,13 @@ struct Render {
 
   void Pad() {
     // A quiet drone on the tonic under the flute and the last phrase: night air.
-    const float hz[3] = {MidiHz(E3), MidiHz(B3), MidiHz(E4)};
-    RenderPad(hz, 3, meter.Seconds(8 * 4) + 1.0f, 3.0f, 3.5f, voice);
-    mix.Add(voice, meter.At(8, 0), 0.05f, 0.0f, 0.6f);
+    const int at = meter.At(8, 0);
+    const float seconds = meter.Seconds(8 * 4) + 1.0f;
+    score.At(at, [this, at, seconds] {
+      const float hz[3] = {MidiHz(E3), MidiHz(B3), MidiHz(E4)};
+      RenderPad(hz, 3, seconds, 3.0f, 3.5f, voice);
+      mix.Add(voice, at, 0.05f, 0.0f, 0.6f);
+    });
   }
 };
 
@@ -284,6 +300,7 @@ Pcm SynthYuenangu() {
   r.Flute();
   r.Drums();
   r.Pad();
+  r.score.Play();
 
   MasterSettings m;
   m.loopFrames = loop;

@@ -1,8 +1,10 @@
 // Musical time for the synthesised pieces: bars and beats to sample frames, notes to pitches.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -39,6 +41,31 @@ enum NoteStyle : uint8_t {
   kVibrato = 2,
   kTremolo = 4,  // the note is re-struck rapidly while it lasts
   kAccent = 8,
+};
+
+// Notes collected in any order and played in time order. Mixing note after note in time order keeps
+// the stretch of the bus being written small enough to stay in the CPU's cache; mixing part after
+// part would stream the whole bus through memory once per part.
+class Score {
+ public:
+  template <typename Fn>
+  void At(int frame, Fn&& play) {
+    events_.push_back({frame, static_cast<int>(events_.size()), std::function<void()>(std::forward<Fn>(play))});
+  }
+  void Play() {
+    std::sort(events_.begin(), events_.end(),
+              [](const Event& a, const Event& b) { return a.frame != b.frame ? a.frame < b.frame : a.order < b.order; });
+    for (const Event& e : events_) e.play();
+    events_.clear();
+  }
+
+ private:
+  struct Event {
+    int frame;
+    int order;
+    std::function<void()> play;
+  };
+  std::vector<Event> events_;
 };
 
 // Renders of deterministic voices keyed by what makes them differ (pitch, length, patch): a bass line

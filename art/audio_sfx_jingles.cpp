@@ -37,6 +37,7 @@ void AddBrass(Mix& mix, int start, const int* midi, int count, float gate, float
       b.envAmount = 2600.0f;
       b.filterDecay = 0.25f;
       b.sub = 0.0f;
+      b.phase = 0.37f * static_cast<float>(2 * k + d);
       RenderBass(b, v);
       FadeEdges(v.data(), static_cast<int>(v.size()), Frames(0.012), 0);  // brass swells in, it does not click
       const float pan = (d == 0 ? -0.35f : 0.35f) + 0.1f * static_cast<float>(k - count / 2);
@@ -138,6 +139,7 @@ Pcm SynthNice() {
     n.triangle = 0.8f;
     n.cutoff = 5000.0f;
     n.vibrato = 0.15f;
+    n.phase = 0.29f * static_cast<float>(k);
     RenderLead(n, v);
     mix.Add(v, Frames(0.35), 0.2f, -0.45f + 0.3f * static_cast<float>(k), 0.35f);
   }
@@ -148,24 +150,25 @@ Pcm SynthNice() {
 }
 
 Pcm SynthHurray() {
-  // A little fanfare: triplet pick-up, a held major chord in brass, drum roll, cymbal and confetti.
-  Mix mix(Frames(1.7));
+  // A little fanfare: triplet pick-up, a held major chord in brass that swells, a drum roll under
+  // the pick-up, a cymbal and confetti.
+  Mix mix(Frames(1.8));
   static constexpr int kPickup[] = {kD5};
   const float triplet = 0.085f;
-  for (int k = 0; k < 3; ++k) AddBrass(mix, Frames(triplet * static_cast<float>(k)), kPickup, 1, 0.06f, 0.22f);
+  for (int k = 0; k < 3; ++k) AddBrass(mix, Frames(triplet * static_cast<float>(k)), kPickup, 1, 0.06f, 0.24f);
   static constexpr int kChord[] = {kG4, kB4, kD5, kG5};
-  AddBrass(mix, Frames(triplet * 3), kChord, 4, 0.62f, 0.16f);
+  AddBrass(mix, Frames(triplet * 3), kChord, 4, 0.85f, 0.22f);
   static constexpr int kTop[] = {kB5, kD6, kG6};
-  AddBlipArpeggio(mix, Frames(triplet * 3), kTop, 3, 0.07f, 0.35f, 0.22f);
+  AddBlipArpeggio(mix, Frames(triplet * 3), kTop, 3, 0.07f, 0.5f, 0.2f);
   std::vector<float> v;
   for (int k = 0; k < 6; ++k) {
     RenderSnare(700u + static_cast<uint32_t>(k), v);
-    mix.Add(v, Frames(0.04 * k), 0.12f + 0.03f * static_cast<float>(k), 0.1f, 0.2f);
+    mix.Add(v, Frames(0.04 * k), 0.06f + 0.02f * static_cast<float>(k), 0.1f, 0.2f);
   }
   RenderCymbal(1.3f, 711, v);
-  mix.Add(v, Frames(triplet * 3), 0.3f, -0.2f, 0.3f);
-  AddImpact(mix, Frames(triplet * 3), 60.0f, 0.55f, 712);
-  AddSparkles(mix, Frames(triplet * 3 + 0.05), 1.0f, 14, 0.22f, 713);
+  mix.Add(v, Frames(triplet * 3), 0.16f, -0.2f, 0.3f);
+  AddImpact(mix, Frames(triplet * 3), 60.0f, 0.35f, 712);
+  AddSparkles(mix, Frames(triplet * 3 + 0.05), 1.1f, 16, 0.2f, 713);
   return Master(mix, JingleMaster(0.94f));
 }
 

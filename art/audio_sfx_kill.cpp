@@ -72,6 +72,7 @@ Pcm SynthKill(int count) {
       n.triangle = 0.3f;
       n.cutoff = 4200.0f;
       n.vibrato = 0.12f;
+      n.phase = 0.23f * static_cast<float>(k);
       RenderLead(n, v);
       mix.Add(v, Frames(landing), 0.14f, -0.5f + 0.25f * static_cast<float>(k), 0.35f);
     }
