@@ -8,6 +8,11 @@
 //   StartRoutine(Blink(img));
 //
 // Every wait resumes at the earliest in the next frame, after the per-frame updates.
+//
+// GCC 12 can destroy the captures of a lambda written inside a co_await expression twice. Name the
+// awaiter instead of awaiting a temporary that holds a capturing lambda:
+//   engine::WaitUntil ready([op] { return op->isDone; });
+//   co_await ready;
 #pragma once
 
 #include <coroutine>

@@ -67,10 +67,11 @@ TEST_F(Routines, WaitUntilIsTestedOncePerFrame) {
   bool flag = false;
   int tests = 0;
   auto r = [&]() -> Routine {
-    co_await WaitUntil([&] {
+    WaitUntil ready([&] {
       ++tests;
       return flag;
     });
+    co_await ready;
     log.push_back("done");
   };
   host->StartRoutine(r());
