@@ -4,6 +4,7 @@
 
 #include "engine/canvas.h"
 #include "engine/scene.h"
+#include "engine/store.h"
 #include "game/register.h"
 #include "game/ui/base/UIName.h"
 #include "tests/game/screen_fixture.h"
@@ -22,6 +23,7 @@ class StartSceneTest : public game_test::GameWorldTest {
     GameWorldTest::SetUp();
     UseData(FROSTPOP_DATA_DIR);
     world->SetScreenSize(720, 1280);
+    engine::Prefs().SetString("playerHead", "head (1)");  // a returning player: Launch stays up
     ASSERT_TRUE(engine::SceneLoader::LoadNow(*world, *res, 0));
     Step();
   }

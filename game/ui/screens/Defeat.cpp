@@ -1,0 +1,43 @@
+// Defeat: the rank, a new game with fresh props, or the main menu.
+#include "game/ui/screens/Defeat.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/button.h"
+#include "engine/text.h"
+#include "game/core/EventCenter.h"
+#include "game/ui/base/UIManager.h"
+#include "game/ui/screens/ResultText.h"
+#include "game/ui/screens/WidgetLookup.h"
+
+using Assets::Scripts::Event::ArgProps;
+using Assets::Scripts::Event::EventCenter;
+using Assets::Scripts::Event::EventName;
+using Assets::Scripts::UI::Base::UIManager;
+
+void Defeat::GetComponent() {
+  btn_yes = screens::WidgetAt<engine::Button>(object(), "btn_yes");
+  btn_no = screens::WidgetAt<engine::Button>(object(), "btn_no");
+  txt_tip = screens::WidgetAt<engine::Text>(object(), "txt_tip");
+}
+
+void Defeat::AddEvent() {
+  if (btn_yes)
+    btn_yes->AddListener([this] {
+      EventCenter::Instance()->DispatchEvent(EventName::InitProps, nullptr, std::make_shared<ArgProps>());
+      EventCenter::Instance()->DispatchEvent(EventName::Restart);
+      Hide();
+    });
+  if (btn_no)
+    btn_no->AddListener([this] {
+      UIManager* ui = UIManager::Instance();
+      if (!ui) return;
+      ui->Hide("Map");  // only deactivated: its own hide logic does not run
+      ui->Show("Main", this);
+    });
+}
+
+void Defeat::Refresh() {
+  if (txt_tip) txt_tip->SetText(screens::FormatTip(str_tip, std::to_string(screens::AlivePlayerCount())));
+}

@@ -1,0 +1,25 @@
+// The defeat screen: the player's place in the contest, play again or back to the menu.
+#pragma once
+
+#include <string>
+
+#include "engine/ref.h"
+#include "game/ui/base/UIBase.h"
+
+namespace engine {
+class Button;
+class Text;
+}  // namespace engine
+
+class Defeat : public Assets::Scripts::UI::Base::UIBase {
+ public:
+  engine::Ref<engine::Button> btn_yes;
+  engine::Ref<engine::Button> btn_no;
+  engine::Ref<engine::Text> txt_tip;
+  const std::string str_tip = "你的成绩第{0}名";
+
+  void GetComponent() override;
+  void AddEvent() override;
+  // The place: one behind the opponents still in.
+  void Refresh() override;
+};

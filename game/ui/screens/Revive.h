@@ -1,0 +1,29 @@
+// The revive offer after a failed level: play the level again once per game, or give up.
+#pragma once
+
+#include <string>
+
+#include "engine/ref.h"
+#include "game/ui/base/UIBase.h"
+
+namespace engine {
+class Button;
+class Text;
+}  // namespace engine
+
+class Revive : public Assets::Scripts::UI::Base::UIBase {
+ public:
+  engine::Ref<engine::Button> btn_yes;
+  engine::Ref<engine::Button> btn_no;
+  engine::Ref<engine::Text> txt_tip;
+  const std::string str_tip = "目前还剩下<size=110><color=red>{0}</color></size>位对手";
+  engine::Ref<engine::Text> txt_yes;  // the revive button's caption
+
+  void GetComponent() override;
+  void AddEvent() override;
+  // The revive count on the button and the opponents still in.
+  void Refresh() override;
+
+ private:
+  void DoRevive();
+};

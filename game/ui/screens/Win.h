@@ -1,0 +1,24 @@
+// The win screen: the last player standing earns a point for the province.
+#pragma once
+
+#include <string>
+
+#include "engine/ref.h"
+#include "game/ui/base/UIBase.h"
+
+namespace engine {
+class Button;
+class Text;
+}  // namespace engine
+
+class Win : public Assets::Scripts::UI::Base::UIBase {
+ public:
+  engine::Ref<engine::Button> btn_yes;  // share
+  engine::Ref<engine::Button> btn_no;   // back to the menu
+  engine::Ref<engine::Text> txt_tip;
+  const std::string str_tip = "<size=100><color=purple>{0}</color></size>加上宝贵一分";
+
+  void GetComponent() override;
+  void AddEvent() override;
+  void Refresh() override;
+};

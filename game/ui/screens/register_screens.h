@@ -1,0 +1,4 @@
+// Registration of the front, settings and result screens by type name.
+#pragma once
+
+void RegisterFrontAndResultScreens();
