@@ -1,0 +1,349 @@
+// In-game screen over its real template: the start of a game, the score counter, progress bar and
+// flag, chain pop-up and its sounds, banners, props behind their dialogs, the drill hint, close.
+#include <gtest/gtest.h>
+
+#include "engine/animator.h"
+#include "engine/layout.h"
+#include "engine/rect_mask.h"
+#include "game/core/GameMode.h"
+#include "game/ui/screens/DiagSelection.h"
+#include "tests/game/map_fixture.h"
+
+using namespace map_test;
+using Assets::Scripts::Event::ArgComboInfo;
+using Assets::Scripts::Event::ArgLevelTarget;
+using Assets::Scripts::Event::ArgProps;
+
+namespace {
+
+class MapTest : public MapScreenTest {
+ protected:
+  void SetUp() override {
+    MapScreenTest::SetUp();
+    ShowMap();
+    FinishMatchmaking();
+    Step(0.05f, 20);  // the first target banner has come and gone
+    Heard();
+  }
+
+  // Sets the run's total, announces it as the board does, and reads the display frame by frame
+  // until the count is over.
+  std::vector<std::string> CountTo(int total, float dt) {
+    GlobalData::Instance()->totalScore = total;
+    Dispatch(EventName::RefreshScore);
+    std::vector<std::string> shown;
+    for (int i = 0; i < 1000 && map->refreshScore; ++i) {
+      Step(dt);
+      shown.push_back(TextOf(map->txt_score2));
+    }
+    return shown;
+  }
+};
+
+TEST_F(MapTest, TemplateHasTheWidgetsAndTheBoardObjectsTheOthersLookUp) {
+  EXPECT_TRUE(Errors().empty());
+  for (auto* ref : {&map->txt_line, &map->txt_score2, &map->txt_combo1, &map->txt_combo2, &map->txt_combo3,
+                    &map->txt_comboScore, &map->txt_targetLevel, &map->txt_targetScore})
+    EXPECT_TRUE(*ref);
+  for (auto* ref : {&map->go_props, &map->go_combo, &map->go_perfect, &map->go_compelete, &map->go_loading,
+                    &map->go_drill, &map->go_target, &map->tran_userRoot, &map->tran_flag})
+    EXPECT_TRUE(*ref);
+  EXPECT_TRUE(map->btn_rainbow && map->btn_drill && map->btn_rearrange && map->btn_close && map->img_process);
+  for (const auto& slot : map->trans_user) ASSERT_TRUE(slot);
+
+  engine::Object* pvp = world->Find("Map/img_pvpMask/root_pvp");
+  engine::Object* mask = world->Find("Map/img_mask");
+  ASSERT_TRUE(pvp && mask && world->Find("Map/root_pve") && world->Find("Map/txt_level"));
+  EXPECT_TRUE(pvp->parent()->GetComponent<engine::RectMask>());
+  engine::Image* input = mask->GetComponent<engine::Image>();
+  ASSERT_NE(input, nullptr);
+  EXPECT_TRUE(input->raycastTarget);
+  EXPECT_EQ(input->color.a, 0);
+
+  // Cells are placed at (260·x, 260·y) inside the root, centred there (the cell template's pivot):
+  // the 5 × 9 field lies on the tray, the extra row inside the clip, both under the input mask.
+  auto cellCentre = [&](int x, int y) {
+    engine::Rect r = engine::ScreenRect(*pvp);
+    engine::Vec2 scale = {r.w / (4 * 260.0f), r.h / (9 * 260.0f)};
+    return engine::Vec2{r.x + 260.0f * x * scale.x, r.y + r.h - 260.0f * y * scale.y};
+  };
+  auto inside = [](engine::Vec2 p, const engine::Object& o) {
+    engine::Rect r = engine::ScreenRect(o);
+    return p.x > r.x && p.x < r.x + r.w && p.y > r.y && p.y < r.y + r.h;
+  };
+  engine::Object* tray = At("img_board");
+  ASSERT_NE(tray, nullptr);
+  for (auto [x, y] : {std::pair{0, 0}, {4, 0}, {0, 8}, {4, 8}}) EXPECT_TRUE(inside(cellCentre(x, y), *tray)) << x << y;
+  EXPECT_FALSE(inside(cellCentre(2, 9), *tray));
+  EXPECT_TRUE(inside(cellCentre(2, 9), *pvp->parent()));
+  EXPECT_TRUE(inside(cellCentre(4, 9), *mask));
+}
+
+TEST_F(MapTest, StartOfAGameClearsLocatesThenStartsTheModeAndShowsTheLine) {
+  EXPECT_EQ(levels.seen, (std::vector<std::string>{"GetMapComponent", "StartPVPMode"}));
+  EXPECT_EQ(TextOf(map->txt_line), "1000");
+  EXPECT_EQ(map->curLine, 1000);
+  EXPECT_TRUE(map->go_props->activeSelf());
+  const auto& props = GlobalData::Instance()->dic_props;
+  EXPECT_EQ(props.size(), 4u);
+  for (const char* key : {"drill", "rainbow", "rearrange", "revive"}) EXPECT_FALSE(props.at(key)) << key;
+}
+
+TEST_F(MapTest, SinglePlayerModeHidesThePropsAndStartsTheDefaultMode) {
+  map->Hide();
+  Step(0.05f, 10);
+  GlobalData::Instance()->curGameMode = GameMode::PVE;
+  levels.seen.clear();
+  ShowMap();
+  EXPECT_EQ(levels.seen, (std::vector<std::string>{"GetMapComponent", "StartDefaultMode"}));
+  EXPECT_FALSE(map->go_props->activeSelf());
+}
+
+struct CountCase {
+  float start;  // the value on display when the board announces the new total
+  int total;
+  float dt;
+  std::vector<std::string> shown;  // one entry per counted frame
+};
+
+TEST_F(MapTest, ScoreCountsTowardsTheTotalAtASpeedSetByTheGain) {
+  std::vector<std::string> thousand;
+  for (int v = 16; v < 1000; v += 16) thousand.push_back(std::to_string(v));
+  thousand.push_back("1000");
+  const CountCase cases[] = {
+      {0, 100, 1.0f / 60, {"16", "32", "48", "64", "80", "96", "100"}},          // a group of two
+      {100, 140, 1.0f / 60, {"106", "112", "118", "124", "130", "136", "140"}},  // the drill's single block
+      {0, 999, 1.0f / 60, {"166", "332", "498", "664", "830", "996", "999"}},    // ten times faster than 1000
+      {0, 1000, 1.0f / 60, thousand},
+      {0, 500, 0.1f, {"500"}},
+      {5000, 300, 1.0f / 60, {"300"}},  // a new game's lower total shows at once, no counting down
+  };
+  for (const CountCase& c : cases) {
+    map->lastScore = c.start;
+    EXPECT_EQ(CountTo(c.total, c.dt), c.shown) << c.start << " -> " << c.total;
+    EXPECT_EQ(map->lastScore, static_cast<float>(c.total));
+  }
+}
+
+TEST_F(MapTest, ANewTotalDuringACountRestartsItFromTheDisplayedValue) {
+  map->lastScore = 0;
+  GlobalData::Instance()->totalScore = 100;
+  Dispatch(EventName::RefreshScore);
+  Step(1.0f / 60, 2);
+  EXPECT_EQ(TextOf(map->txt_score2), "32");
+  EXPECT_EQ(CountTo(2032, 1.0f / 60).front(), "65");  // 2000 more: 33 a frame from 32
+  EXPECT_EQ(TextOf(map->txt_score2), "2032");
+  EXPECT_FALSE(map->refreshScore);
+}
+
+TEST_F(MapTest, ProgressBarAndFlagFollowTheScoreAgainstTheLine) {
+  struct Case {
+    float score;
+    int line;
+    float fill;
+  } cases[] = {{0, 1000, 0}, {250, 1000, 0.25f}, {999, 1000, 0.999f}, {1000, 1000, 1}, {4000, 1000, 1}, {0, 0, 0}};
+  for (const Case& c : cases) {
+    map->OnScoreChanged(c.score, c.line, 2);
+    EXPECT_FLOAT_EQ(map->img_process->fillAmount, c.fill) << c.score << "/" << c.line;
+    engine::Vec2 flag = map->tran_flag->rect().anchoredPosition;
+    EXPECT_FLOAT_EQ(flag.x, c.fill * 700 - 300);
+    EXPECT_FLOAT_EQ(flag.y, -41);
+  }
+  // A new level measures the displayed value against its own line.
+  map->lastScore = 3000;
+  auto next = std::make_shared<ArgMap>();
+  next->line = 12000;
+  Dispatch(EventName::CreateMap, next);
+  EXPECT_FLOAT_EQ(map->img_process->fillAmount, 0.25f);
+  EXPECT_FLOAT_EQ(map->tran_flag->rect().anchoredPosition.x, -125);
+}
+
+struct ComboCase {
+  int combo, score;
+  float scale;
+  std::string text;
+  std::vector<std::string> sounds;
+};
+
+TEST_F(MapTest, ChainPopUpScalesWithTheGroupAndCheersForSevenAndMore) {
+  const ComboCase cases[] = {
+      {1, 40, 0.9f, "1连锁", {"combo"}},
+      {2, 100, 1.0f, "2连锁", {"combo"}},
+      {5, 520, 1.3f, "5连锁", {"combo"}},
+      {6, 740, 1.4f, "6连锁！", {"combo"}},
+      {7, 1000, 1.5f, "7连锁！", {"combo", "nice"}},
+      {8, 1300, 1.5f, "8连锁！", {"combo", "hurray"}},
+      {15, 4520, 1.5f, "15连锁！", {"combo", "hurray"}},
+  };
+  for (const ComboCase& c : cases) {
+    auto info = std::make_shared<ArgComboInfo>();
+    info->combo = c.combo;
+    info->score = c.score;
+    Dispatch(EventName::Combo, info);
+    EXPECT_TRUE(map->go_combo->activeSelf());
+    EXPECT_FLOAT_EQ(map->go_combo->rect().scale.x, c.scale) << c.combo;
+    EXPECT_FLOAT_EQ(map->go_combo->rect().scale.y, c.scale);
+    for (auto* t : {&map->txt_combo1, &map->txt_combo2, &map->txt_combo3}) EXPECT_EQ(TextOf(*t), c.text);
+    EXPECT_EQ(TextOf(map->txt_comboScore), std::to_string(c.score));
+    Step();
+    EXPECT_EQ(Heard(), c.sounds) << c.combo;
+  }
+}
+
+TEST_F(MapTest, ARepeatedPopUpOrBannerStartsItsAppearanceOver) {
+  auto info = std::make_shared<ArgComboInfo>();
+  info->combo = 3;
+  Dispatch(EventName::Combo, info);
+  Dispatch(EventName::Perfect);
+  Step(0.1f, 6);
+  auto* pop = map->go_combo->GetComponent<engine::Animator>();
+  auto* perfect = map->go_perfect->GetComponent<engine::Animator>();
+  ASSERT_TRUE(pop && perfect);
+  EXPECT_GT(pop->NormalizedTime(), 0.3f);
+  Dispatch(EventName::Combo, info);
+  Dispatch(EventName::Perfect);
+  EXPECT_LT(pop->NormalizedTime(), 0.05f);
+  EXPECT_LT(perfect->NormalizedTime(), 0.05f);
+  // The banners stay up (faded) until the displays are cleared.
+  Dispatch(EventName::Compelete);
+  Step(0.5f, 10);
+  EXPECT_TRUE(map->go_perfect->activeSelf() && map->go_compelete->activeSelf());
+  map->ClearUI();
+  EXPECT_FALSE(map->go_perfect->activeSelf() || map->go_compelete->activeSelf() || map->go_combo->activeSelf());
+}
+
+TEST_F(MapTest, LevelTargetBannerShowsForHalfASecondAndShowFalseHidesItAtOnce) {
+  auto target = std::make_shared<ArgLevelTarget>();
+  target->show = true;
+  target->level = 3;
+  target->score = 12000;
+  Dispatch(EventName::ShowTarget, target);
+  EXPECT_TRUE(map->go_target->activeSelf());
+  EXPECT_EQ(TextOf(map->txt_targetLevel), "第3关");
+  EXPECT_EQ(TextOf(map->txt_targetScore), "12000");
+  Step(0.1f, 4);
+  EXPECT_TRUE(map->go_target->activeSelf());
+  Step(0.1f, 2);
+  EXPECT_FALSE(map->go_target->activeSelf());
+  EXPECT_EQ(TextOf(map->txt_targetLevel), "");
+  EXPECT_EQ(TextOf(map->txt_targetScore), "");
+
+  Dispatch(EventName::ShowTarget, target);
+  target = std::make_shared<ArgLevelTarget>();
+  Dispatch(EventName::ShowTarget, target);
+  EXPECT_FALSE(map->go_target->activeSelf());
+  EXPECT_EQ(TextOf(map->txt_targetLevel), "");
+}
+
+struct PropCase {
+  std::string button;
+  engine::Ref<engine::Button> Map::*field;
+  std::string key, title, content, event;
+  bool showsHint;
+};
+
+TEST_F(MapTest, EachPropAsksFirstThenStaysUsedUntilInitProps) {
+  const PropCase cases[] = {
+      {"img_props/btn_rainbow", &Map::btn_rainbow, "rainbow", "彩虹冰块",
+       "降落一排彩色冰块，彩色冰块可以和任意一种冰块连锁", "Rainbow", false},
+      {"img_props/btn_drill", &Map::btn_drill, "drill", "破冰锤", "可选择任意一个冰块敲碎", "Drill", true},
+      {"img_props/btn_rearrange", &Map::btn_rearrange, "rearrange", "随机打乱", "打乱冰块的位置", "Rearrange", false},
+  };
+  auto& props = GlobalData::Instance()->dic_props;
+  for (const PropCase& c : cases) {
+    engine::Button* button = (map->*c.field).get();
+    ASSERT_NE(button, nullptr);
+    levels.seen.clear();
+
+    button->Click();
+    auto* dialog = ui()->TryGetUI("DiagSelection")->GetComponent<DiagSelection>();
+    ASSERT_TRUE(dialog && dialog->isShow);
+    EXPECT_EQ(dialog->txt_title->text(), c.title);
+    EXPECT_EQ(dialog->txt_content->text(), c.content);
+    EXPECT_EQ(dialog->txt_yes->text(), "确定");
+    EXPECT_EQ(dialog->txt_right->text(), "返回");
+    dialog->btn_no->Click();  // backing out changes nothing
+    EXPECT_FALSE(props.at(c.key));
+    EXPECT_TRUE(button->interactable);
+    EXPECT_TRUE(levels.seen.empty());
+    Step(0.05f, 8);
+
+    const bool hintBefore = map->go_drill->activeSelf();
+    button->Click();
+    dialog->btn_yes->Click();
+    EXPECT_TRUE(props.at(c.key)) << c.key;
+    EXPECT_FALSE(button->interactable);
+    EXPECT_EQ(levels.seen, std::vector<std::string>{c.event});
+    EXPECT_EQ(map->go_drill->activeSelf(), hintBefore || c.showsHint) << c.key;
+    Step(0.05f, 8);
+    button->Click();  // disabled: no second dialog
+    EXPECT_FALSE(dialog->isShow);
+  }
+
+  // A revive makes the three props available again and keeps the revive used.
+  auto revive = std::make_shared<ArgProps>();
+  revive->revive = true;
+  Dispatch(EventName::InitProps, revive);
+  for (const PropCase& c : cases) {
+    EXPECT_TRUE((map->*c.field)->interactable) << c.key;
+    EXPECT_FALSE(props.at(c.key));
+  }
+  EXPECT_TRUE(props.at("revive"));
+  EXPECT_EQ(props.size(), 4u);
+}
+
+TEST_F(MapTest, DrillHintGoesWhenTheHammerIsUsedOrTheScreenClears) {
+  map->btn_drill->Click();
+  ui()->TryGetUI("DiagSelection")->GetComponent<DiagSelection>()->btn_yes->Click();
+  ASSERT_TRUE(map->go_drill->activeSelf());
+  Dispatch(EventName::DrillDone);
+  EXPECT_FALSE(map->go_drill->activeSelf());
+  map->go_drill->SetActive(true);
+  map->ClearUI();
+  EXPECT_FALSE(map->go_drill->activeSelf());
+}
+
+TEST_F(MapTest, ReviveShowsTheReducedTotalAtOnce) {
+  GlobalData::Instance()->totalScore = 2400;
+  CountTo(2400, 0.05f);
+  GlobalData::Instance()->totalScore = 900;
+  Dispatch(EventName::RestartLevel);
+  EXPECT_EQ(TextOf(map->txt_score2), "900");
+  EXPECT_FALSE(map->refreshScore);
+  EXPECT_FLOAT_EQ(map->img_process->fillAmount, 0.9f);
+}
+
+TEST_F(MapTest, CloseDiscardsTheBoardAndReturnsToTheMainScreen) {
+  levels.seen.clear();
+  map->btn_close->Click();
+  EXPECT_EQ(levels.seen, std::vector<std::string>{"ClearMap"});
+  EXPECT_FALSE(map->isShow);
+  EXPECT_EQ(TextOf(map->txt_line), "");
+  Step(0.05f, 10);  // the "out" clip hands over to the main screen
+  EXPECT_FALSE(map->object().activeSelf());
+  engine::Object* main = ui()->TryGetUI("Main");
+  ASSERT_NE(main, nullptr);
+  EXPECT_TRUE(main->activeSelf());
+  EXPECT_EQ(ui()->GetTop(), "Main");
+}
+
+TEST_F(MapTest, DefeatEventReturnsToTheMainScreen) {
+  Dispatch(EventName::Defeat);
+  Step(0.05f, 10);
+  EXPECT_FALSE(map->object().activeSelf());
+  ASSERT_NE(ui()->TryGetUI("Main"), nullptr);
+  EXPECT_TRUE(ui()->TryGetUI("Main")->activeSelf());
+}
+
+TEST_F(MapTest, HandlersGiveNoReactionToAMissingRecord) {
+  Dispatch(EventName::Combo);
+  Dispatch(EventName::ShowCurLevelInfo);
+  Dispatch(EventName::ShowTarget);
+  Dispatch(EventName::InitProps);
+  Dispatch(EventName::CreateMap);
+  EXPECT_EQ(Errors().size(), 5u);
+  EXPECT_FALSE(map->go_combo->activeSelf());
+  EXPECT_EQ(map->curLine, 1000);
+}
+
+}  // namespace
