@@ -117,7 +117,7 @@ class Map : public Assets::Scripts::UI::Base::UIBase {
 
   // Bumped by every matchmaking, so that connections of an earlier one never count in a later one.
   uint64_t matchGeneration_ = 0;
-  engine::Ref<engine::Text> txt_matchCount_;  // "已匹配 n/10" on the overlay; optional
+  engine::Ref<engine::Text> txt_matchCount_;  // "n/10" beside the overlay caption; optional
   engine::Ref<engine::Image> img_bg_;         // tinted by the stored theme
   engine::Ref<engine::Object> go_night_, go_day_;
 };

@@ -90,5 +90,5 @@ engine::Routine Map::Connecting(engine::Ref<engine::Image> img_mask, float time,
 }
 
 void Map::SetMatchCaption() {
-  if (engine::Text* t = txt_matchCount_.get()) t->SetText(fmt::format("已匹配 {}/{}", connectedUserCount, kSlotCount));
+  if (engine::Text* t = txt_matchCount_.get()) t->SetText(fmt::format("{}/{}", connectedUserCount, kSlotCount));
 }
