@@ -127,16 +127,19 @@ void MapManager::SyncCell(int index) {
 
 // ---------------------------------------------------------------- cell objects
 
-engine::Object* MapManager::CreateCell() {
+CellFactory::Made MapManager::MakeCellObject() {
   if (!root_map) root_map = world().Find("Map/root_map");
   if (!cellTemplate) cellTemplate = IOManager::Instance()->LoadTemplate(str_cellTemplateName, "btn_cell");
   if (!cellTemplate || !root_map) {
     engine::Log::Error(fmt::format("board: cannot create a block without {}",
                                    cellTemplate ? "a board root (Map/img_pvpMask/root_pvp)" : "Prefab/" + str_cellTemplateName));
-    return nullptr;
+    return {};
   }
-  return engine::Instantiate(*cellTemplate, root_map.get(), world().resources());
+  if (!cellFactory_.prepared()) cellFactory_.Prepare(cellTemplate, world().resources());
+  return cellFactory_.Make(root_map.get());
 }
+
+engine::Object* MapManager::CreateCell() { return MakeCellObject().root; }
 
 engine::Vec2 MapManager::PlacementOf(const Cell* cell, int x, int y) const {
   engine::Vec2 size = cell ? cell->object().rect().sizeDelta : engine::Vec2{0, 0};
@@ -150,21 +153,26 @@ void MapManager::ResetPosition(Cell* cell) {
   world().MarkDirty();
 }
 
-void MapManager::SetCellSprite(Cell* cell, CellColor color) {
+void MapManager::SetCellSprite(Cell* cell, CellColor color, engine::Image* image) {
   if (!atlas_cell) atlas_cell = IOManager::Instance()->LoadAtlas(str_cellAtlasPath);
   if (!atlas_cell) return;
-  engine::Object* img = cell->object().Find("Image");
-  if (!img) return;
-  if (auto* image = img->GetComponent<engine::Image>()) image->SetSprite(atlas_cell->GetSprite(ToString(color)));
+  if (!image) {
+    engine::Object* img = cell->object().Find("Image");
+    image = img ? img->GetComponent<engine::Image>() : nullptr;
+  }
+  if (image) image->SetSprite(atlas_cell->GetSprite(ToString(color)));
 }
 
 void MapManager::SetDebugLabels(Cell* cell, const std::string& id, const std::string& pos, const std::string& phys,
-                                bool append) {
+                                bool append, const CellFactory::Made* made) {
   const char* names[3] = {"txt_id", "txt_pos", "txt_physicalPos"};
   const std::string* texts[3] = {&id, &pos, &phys};
   for (int k = 0; k < 3; ++k) {
-    engine::Object* o = cell->object().Find(names[k]);
-    engine::Text* t = o ? o->GetComponent<engine::Text>() : nullptr;
+    engine::Text* t = made ? made->labels[static_cast<size_t>(k)] : nullptr;
+    if (!made) {
+      engine::Object* o = cell->object().Find(names[k]);
+      t = o ? o->GetComponent<engine::Text>() : nullptr;
+    }
     if (!t) continue;
     if (!GameSettings::developerMode) {
       if (!t->text().empty()) t->SetText(std::string());
@@ -175,7 +183,8 @@ void MapManager::SetDebugLabels(Cell* cell, const std::string& id, const std::st
 }
 
 Cell* MapManager::CreateSingleCell(int id, int x, int y, CellColor color) {
-  engine::Object* o = CreateCell();
+  CellFactory::Made made = MakeCellObject();
+  engine::Object* o = made.root;
   if (!o) return nullptr;
   Cell* cell = o->AddComponent<Cell>();
   o->rect().anchoredPosition = PlacementOf(cell, x, y);
@@ -184,12 +193,12 @@ Cell* MapManager::CreateSingleCell(int id, int x, int y, CellColor color) {
   cell->x = x;
   cell->y = y;
   cell->state = CellState::full;
-  SetCellSprite(cell, color);
+  SetCellSprite(cell, color, made.image);
   if (GameSettings::developerMode)
     SetDebugLabels(cell, fmt::format("<color=#ff0000>{}</color>", id), fmt::format("{},{}", x, y),
-                   o->rect().anchoredPosition.ToString(), false);
+                   o->rect().anchoredPosition.ToString(), false, &made);
   else
-    SetDebugLabels(cell, {}, {}, {}, false);
+    SetDebugLabels(cell, {}, {}, {}, false, &made);
   return cell;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/ref.h"
 #include "engine/routine.h"
 #include "game/board/BoardModel.h"
+#include "game/board/CellFactory.h"
 #include "game/board/Cell.h"
 #include "game/board/CellColor.h"
 #include "game/board/XY.h"
@@ -163,8 +164,10 @@ class MapManager : public engine::Component {
   void SyncCell(int index);
   // Slots whose object was destroyed behind the board's back count as empty from now on.
   void ForgetDestroyedCells();
-  void SetCellSprite(Cell* cell, CellColor color);
-  void SetDebugLabels(Cell* cell, const std::string& id, const std::string& pos, const std::string& phys, bool append);
+  CellFactory::Made MakeCellObject();
+  void SetCellSprite(Cell* cell, CellColor color, engine::Image* image = nullptr);
+  void SetDebugLabels(Cell* cell, const std::string& id, const std::string& pos, const std::string& phys, bool append,
+                      const CellFactory::Made* made = nullptr);
   void BuildCells(const std::vector<BoardSpawn>& spawns);
   bool BeginBoard(int column, int row);
   void FinishBoard();
@@ -175,6 +178,7 @@ class MapManager : public engine::Component {
   void DropBoard();
 
   BoardModel model_;
+  CellFactory cellFactory_;
   std::vector<engine::Ref<Cell>> cellObjects_;  // by model handle
   uint64_t boardSerial_ = 0;                     // changes whenever a board is built or dropped
   bool removing_ = false;
