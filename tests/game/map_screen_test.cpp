@@ -50,6 +50,10 @@ TEST_F(MapTest, TemplateHasTheWidgetsAndTheBoardObjectsTheOthersLookUp) {
     EXPECT_TRUE(*ref);
   EXPECT_TRUE(map->btn_rainbow && map->btn_drill && map->btn_rearrange && map->btn_close && map->img_process);
   for (const auto& slot : map->trans_user) ASSERT_TRUE(slot);
+  // Dressed in the stored theme (none stored: night).
+  EXPECT_NEAR(At("img_bg")->GetComponent<engine::Image>()->color.r, 43 / 255.0f, 1e-4);
+  EXPECT_TRUE(At("go_night")->activeSelf());
+  EXPECT_FALSE(At("go_day")->activeSelf());
 
   engine::Object* pvp = world->Find("Map/img_pvpMask/root_pvp");
   engine::Object* mask = world->Find("Map/img_mask");

@@ -10,15 +10,12 @@
 #include "engine/image.h"
 #include "engine/log.h"
 #include "engine/object.h"
-#include "engine/store.h"
 #include "engine/template.h"
 #include "engine/text.h"
 #include "engine/world.h"
 #include "game/core/EventCenter.h"
 #include "game/core/GameMode.h"
-#include "game/core/GameSettings.h"
 #include "game/core/GlobalData.h"
-#include "game/core/Style.h"
 #include "game/ui/base/UIManager.h"
 
 using namespace Assets::Scripts::Event;
@@ -42,19 +39,6 @@ void SetActive(const engine::Ref<engine::Object>& o, bool on) {
 
 std::string Whole(float value) {
   return fmt::format("{}", static_cast<long long>(value));
-}
-
-// Background tints of the three themes (8-bit), as the theme component applies them to the scene.
-engine::Color ThemeTint(Style style) {
-  switch (style) {
-    case Style::Night:
-      return {43 / 255.0f, 43 / 255.0f, 43 / 255.0f, 1};
-    case Style::Day:
-      return {100 / 255.0f, 1, 1, 1};
-    case Style::Default:
-      return {1, 1, 1, 1};
-  }
-  return {1, 1, 1, 1};
 }
 
 }  // namespace
@@ -86,10 +70,7 @@ void Map::GetComponent() {
   txt_targetLevel = At<engine::Text>(self, "img_target/txt_level");
   txt_targetScore = At<engine::Text>(self, "img_target/txt_score");
 
-  // Look of the screen beyond the game's fields: theme background and decorations, overlay caption.
-  img_bg_ = At<engine::Image>(self, "img_bg");
-  go_night_ = self.Find("go_night");
-  go_day_ = self.Find("go_day");
+  // The overlay's count beside its caption; not one of the game's fields.
   txt_matchCount_ = At<engine::Text>(self, "img_loading/img_match/txt_count");
 
   if (!txt_score2 || !txt_line || !go_combo || !go_target || !go_loading || !tran_userRoot || !btn_close)
@@ -158,7 +139,6 @@ void Map::Load(const nlohmann::json& fields, engine::TemplateContext& ctx) {
 // ---------------------------------------------------------------- start of a game
 
 void Map::Refresh() {
-  ApplyTheme();
   InitProps(false, false, false, false);
   ClearUI();
   EventCenter::Instance()->DispatchEvent(EventName::GetMapComponent);
@@ -220,15 +200,6 @@ void Map::RefreshButton() {
 void Map::Hide() {
   ClearUI();
   UIBase::Hide();
-}
-
-void Map::ApplyTheme() {
-  int stored = engine::Prefs().GetInt(GameSettings::str_style, 0);
-  if (stored < 0 || stored > 2) return;  // an unknown theme changes nothing visible
-  auto style = static_cast<Style>(stored);
-  if (engine::Image* bg = img_bg_.get()) bg->color = ThemeTint(style);
-  SetActive(go_night_, style == Style::Night);
-  SetActive(go_day_, style == Style::Day);
 }
 
 // ---------------------------------------------------------------- score and progress

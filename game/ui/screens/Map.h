@@ -111,13 +111,10 @@ class Map : public Assets::Scripts::UI::Base::UIBase {
   void OnDestroy() override;
 
  private:
-  void ApplyTheme();
   void SetMatchCaption();
   static void RestartBanner(engine::Object* banner);
 
   // Bumped by every matchmaking, so that connections of an earlier one never count in a later one.
   uint64_t matchGeneration_ = 0;
   engine::Ref<engine::Text> txt_matchCount_;  // "n/10" beside the overlay caption; optional
-  engine::Ref<engine::Image> img_bg_;         // tinted by the stored theme
-  engine::Ref<engine::Object> go_night_, go_day_;
 };
