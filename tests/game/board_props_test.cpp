@@ -234,6 +234,25 @@ TEST_F(BoardPropsTest, PropsDuringTheSettlementAreRefusedAndHandedBack) {
   EXPECT_EQ(journal.FrameOf("NextLevel"), settled + 180);
 }
 
+TEST_F(BoardPropsTest, APropWaitingWhenTheBoardSettlesIsHandedBack) {
+  AddOpponents(9);
+  Board({".....", ".....", "ppyb."}, 100);
+  Tap(0, 0);
+  Step(2);
+  GlobalData::Instance()->dic_props["rainbow"] = true;
+  Dispatch(EventName::Rainbow);
+  ASSERT_EQ(map->pendingProps().size(), 1u);
+  Step(10);  // the last pink goes, the board settles, the next-level sequence starts
+  ASSERT_TRUE(map->isSettlement);
+  EXPECT_TRUE(map->pendingProps().empty());
+  EXPECT_FALSE(GlobalData::Instance()->dic_props["rainbow"]);
+  EXPECT_EQ(journal.Only("InitProps"), Rows{"InitProps 0000"});
+  for (int i = 0; i < map->SlotCount(); ++i) {
+    Cell* c = map->SlotCell(i);
+    EXPECT_TRUE(!c || c->color != CellColor::rainbow) << i;
+  }
+}
+
 TEST_F(BoardPropsTest, PropsWithoutABoardAreHandedBack) {
   GlobalData::Instance()->dic_props["rearrange"] = true;
   Dispatch(EventName::Rearrange);

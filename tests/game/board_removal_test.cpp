@@ -161,6 +161,15 @@ TEST_F(BoardRemovalTest, ATapWithNothingThereChangesNothing) {
   EXPECT_FALSE(MaskUp());
 }
 
+TEST_F(BoardRemovalTest, ASecondTapSentDuringARemovalIsIgnored) {
+  Board({".....", "ybgyy", "pbygb", "ppppy"});
+  Tap(0, 0);
+  Step();
+  TapBus(3, 2);  // the yellow pair, sent past the mask
+  RunToRest();
+  EXPECT_EQ(journal.Only("Combo"), Rows{"Combo 5 520"});
+}
+
 TEST_F(BoardRemovalTest, TapWithoutBoardIsIgnored) {
   TapBus(0, 0);
   Step();
