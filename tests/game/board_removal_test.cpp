@@ -106,6 +106,20 @@ TEST_F(BoardRemovalTest, DrillTakesARainbowOrALoneBlock) {
   EXPECT_EQ(Picture()[2][2], 'g');  // the green above fell into the rainbow's place
 }
 
+// Leaving the game with the hammer armed must not leave it armed for the next game, whose hint
+// the in-game screen has already hidden.
+TEST_F(BoardRemovalTest, AnArmedHammerDoesNotOutliveItsBoard) {
+  Board(kFivePinks);
+  Dispatch(EventName::Drill);
+  Dispatch(EventName::ClearMap);
+  EXPECT_FALSE(map->isDrill);
+  Board(kFivePinks);
+  Tap(0, 0);
+  RunToRest();
+  EXPECT_EQ(journal.Only("Combo"), Rows{"Combo 5 520"});
+  EXPECT_EQ(journal.Only("DrillDone"), Rows{});
+}
+
 TEST_F(BoardRemovalTest, TheMaskSwallowsTapsWhileTheBoardIsBusy) {
   Board({".....", "ybgyy", "pbygb", "ppppy"});
   Tap(0, 0);
