@@ -1,0 +1,155 @@
+// Particle feedback: tap burst, coloured break effects with their timed removal, and the screens'
+// and shared particle objects under go_psRoot.
+#include "game/media/Feedback.h"
+
+#include <fmt/format.h>
+
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/particles.h"
+#include "engine/template.h"
+#include "engine/world.h"
+#include "game/core/EventCenter.h"
+#include "game/media/IOManager.h"
+
+using namespace Assets::Scripts::Event;
+
+namespace {
+constexpr const char* kClickEffect = "clickfeedback";
+constexpr const char* kBreakEffectPrefix = "icebreak";
+constexpr const char* kCommonPrefix = "Common/";
+
+// Playing an effect plays the particle systems below its root as well, as engines do by default,
+// so an effect can layer several sprites (shards, a puff, a sparkle) and replay them all.
+void PlayWithChildren(engine::ParticleSystem& root) {
+  std::vector<engine::ParticleSystem*> systems;
+  root.object().GetComponentsInChildren<engine::ParticleSystem>(systems, false);
+  for (engine::ParticleSystem* ps : systems) ps->Play();
+}
+}  // namespace
+
+void Feedback::Awake() {
+  auto* bus = EventCenter::Instance();
+  bus->AddEvent(EventName::ShowParticleSystem, EventMethod(this, &Feedback::ShowParticleSystem));
+  bus->AddEvent(EventName::HideParticleSystem, EventMethod(this, &Feedback::HideParticleSystem));
+  bus->AddEvent(EventName::ShowCommonParticleSystem, EventMethod(this, &Feedback::ShowCommonParticleSystem));
+  bus->AddEvent(EventName::HideCommonParticleSystem, EventMethod(this, &Feedback::HideCommonParticleSystem));
+  bus->AddEvent(EventName::PlayBreakFX, EventMethod(this, &Feedback::PlayBreakFX));
+}
+
+void Feedback::OnDestroy() {
+  auto* bus = EventCenter::Instance();
+  bus->RemoveEvent(EventName::ShowParticleSystem, EventMethod(this, &Feedback::ShowParticleSystem));
+  bus->RemoveEvent(EventName::HideParticleSystem, EventMethod(this, &Feedback::HideParticleSystem));
+  bus->RemoveEvent(EventName::ShowCommonParticleSystem, EventMethod(this, &Feedback::ShowCommonParticleSystem));
+  bus->RemoveEvent(EventName::HideCommonParticleSystem, EventMethod(this, &Feedback::HideCommonParticleSystem));
+  bus->RemoveEvent(EventName::PlayBreakFX, EventMethod(this, &Feedback::PlayBreakFX));
+}
+
+void Feedback::Load(const nlohmann::json& fields, engine::TemplateContext& ctx) {
+  std::string path;
+  if (engine::ReadString(fields, "go_psRoot", &path))
+    ctx.ResolveLater(path, [this](engine::Object* o) { go_psRoot = o; });
+}
+
+// ---------------------------------------------------------------- tap effect
+
+void Feedback::Update() {
+  const engine::PointerState& pointer = world().pointer();
+  if (!pointer.downThisFrame) return;
+  if (!ps_click) {
+    auto t = IOManager::Instance()->LoadUIFeedback(kClickEffect);
+    if (!t) return;
+    engine::Object* o = engine::Instantiate(*t, nullptr, world().resources());
+    if (!o) return;
+    ps_click = o->GetComponent<engine::ParticleSystem>();
+    if (!ps_click) return;
+  }
+  PlayFX(pointer.position, ps_click.get());
+}
+
+void Feedback::PlayFX(engine::Vec2 screenPos, engine::ParticleSystem* ps) {
+  if (!ps) return;
+  const engine::Vec2 w = world().ScreenToWorld(screenPos);
+  ps->object().SetPosition({w.x, w.y, 0});
+  PlayWithChildren(*ps);
+}
+
+// ---------------------------------------------------------------- break effects
+
+void Feedback::PlayBreakFX(engine::Object*, ArgPtr arg) {
+  auto info = std::dynamic_pointer_cast<ArgBreakInfo>(arg);
+  if (!info) {
+    engine::Log::Error("PlayBreakFX needs an ArgBreakInfo record; no break effect is shown");
+    return;
+  }
+  PlayFXByColor(info->color, info->pos);
+}
+
+void Feedback::PlayFXByColor(CellColor color, engine::Vec3 pos) {
+  auto t = IOManager::Instance()->LoadUIFeedback(std::string(kBreakEffectPrefix) + std::string(ToString(color)));
+  if (!t) return;
+  engine::Object* o = engine::Instantiate(*t, nullptr, world().resources());
+  if (!o) return;
+  auto* ps = o->GetComponent<engine::ParticleSystem>();
+  // Without a particle system the instance stays where it is, as it always has; nothing removes it.
+  if (!ps) return;
+  o->SetPosition({pos.x + kBreakOffset, pos.y + kBreakOffset, pos.z});
+  PlayWithChildren(*ps);
+  queue_go.push_back(o);
+  Invoke("RemoveOldest", kBreakEffectLife, [this] { RemoveOldest(); });
+}
+
+void Feedback::RemoveOldest() {
+  if (queue_go.empty()) return;
+  engine::Ref<engine::Object> oldest = queue_go.front();
+  queue_go.pop_front();
+  if (engine::Object* o = oldest.get()) o->Destroy();
+}
+
+// ---------------------------------------------------------------- named particle objects
+
+engine::Object* Feedback::GetPS(std::string_view psName) {
+  if (auto it = dic_ps.find(psName); it != dic_ps.end())
+    if (engine::Object* cached = it->second.get()) return cached;
+  engine::Object* root = go_psRoot.get();
+  engine::Object* found = root ? root->Find(psName) : nullptr;
+  if (!found) return nullptr;
+  dic_ps.insert_or_assign(std::string(psName), found);
+  return found;
+}
+
+std::shared_ptr<ArgString> Feedback::NameOf(const ArgPtr& arg, const char* event) {
+  auto name = std::dynamic_pointer_cast<ArgString>(arg);
+  if (!name)
+    engine::Log::Error(fmt::format("{} needs an ArgString record with the effect's name; nothing changes", event));
+  return name;
+}
+
+void Feedback::ShowParticleSystem(engine::Object*, ArgPtr arg) {
+  auto name = NameOf(arg, "ShowParticleSystem");
+  if (!name) return;
+  if (engine::Object* o = GetPS(name->str)) o->SetActive(true);
+}
+
+void Feedback::HideParticleSystem(engine::Object*, ArgPtr arg) {
+  auto name = NameOf(arg, "HideParticleSystem");
+  if (!name) return;
+  if (engine::Object* o = GetPS(name->str)) o->SetActive(false);
+}
+
+void Feedback::ShowCommonParticleSystem(engine::Object*, ArgPtr arg) {
+  auto name = NameOf(arg, "ShowCommonParticleSystem");
+  if (!name) return;
+  engine::Object* o = GetPS(kCommonPrefix + name->str);
+  if (o && !o->activeInHierarchy()) o->SetActive(true);
+}
+
+void Feedback::HideCommonParticleSystem(engine::Object*, ArgPtr arg) {
+  auto name = NameOf(arg, "HideCommonParticleSystem");
+  if (!name) return;
+  engine::Object* o = GetPS(kCommonPrefix + name->str);
+  if (o && o->activeInHierarchy()) o->SetActive(false);
+}
