@@ -1,6 +1,7 @@
 // Cell objects made quickly: one reading of the cell template, then blocks built from that recipe.
 #include "game/board/CellFactory.h"
 
+#include <algorithm>
 #include <typeinfo>
 #include <variant>
 
@@ -195,7 +196,7 @@ void AddRecipe(engine::Object* o, const ComponentRecipe& rc, size_t node, int im
 // The block is built in place, children before the root's own components, so that every widget's
 // creation hook runs once, as it is added, with the graphics a button tints already there. None of
 // the cell's widgets looks at its fields in those hooks; the fields are set right after.
-CellFactory::Made CellFactory::Make(engine::Object* parent) const {
+CellFactory::Made CellFactory::Make(engine::Object* parent, bool debugLabels) const {
   if (!fast_ || nodes_.empty()) return Instantiate(parent);
   engine::World* world = engine::World::Current();
   if (!world) return {};
@@ -211,6 +212,10 @@ CellFactory::Made CellFactory::Make(engine::Object* parent) const {
   buttons.clear();
   for (size_t k = 0; k < nodes_.size(); ++k) {
     const Node& n = nodes_[k];
+    objs[k] = nullptr;
+    if (k > 0 && !objs[n.parent]) continue;  // below a label that was left out
+    if (!debugLabels && std::find(labelNodes_.begin(), labelNodes_.end(), static_cast<int>(k)) != labelNodes_.end())
+      continue;
     engine::Object* o = world->CreateObject(n.name, k == 0 ? parent : objs[n.parent]);
     o->SetActiveFlagSilently(n.active);
     o->rect() = n.rect;
@@ -220,7 +225,7 @@ CellFactory::Made CellFactory::Make(engine::Object* parent) const {
   }
   for (const ComponentRecipe& rc : nodes_[0].components) AddRecipe(objs[0], rc, 0, imageNode_, labelNodes_, m, buttons);
   for (const ButtonFix& f : buttons)
-    if (f.node >= 0) f.button->targetGraphic = objs[f.node]->GetComponent<engine::Graphic>();
+    if (f.node >= 0 && objs[f.node]) f.button->targetGraphic = objs[f.node]->GetComponent<engine::Graphic>();
   m.root = objs[0];
   return m;
 }

@@ -34,8 +34,10 @@ class CellFactory {
   bool prepared() const { return template_ != nullptr; }
   // True when blocks are built from the recipe; false when each is instantiated from the template.
   bool fast() const { return fast_; }
-  // A new block under `parent`, active, its creation hooks run (as Instantiate leaves it).
-  Made Make(engine::Object* parent) const;
+  // A new block under `parent`, active, its creation hooks run (as Instantiate leaves it). Without
+  // `debugLabels` the three developer labels are left out: outside developer mode they would only
+  // ever hold empty text, and they are more than half of a block's objects.
+  Made Make(engine::Object* parent, bool debugLabels = true) const;
 
   // A button of a new block and the node whose graphic it tints (set once the block is built).
   struct ButtonFix {

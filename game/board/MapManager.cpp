@@ -136,7 +136,7 @@ CellFactory::Made MapManager::MakeCellObject() {
     return {};
   }
   if (!cellFactory_.prepared()) cellFactory_.Prepare(cellTemplate, world().resources());
-  return cellFactory_.Make(root_map.get());
+  return cellFactory_.Make(root_map.get(), GameSettings::developerMode);
 }
 
 engine::Object* MapManager::CreateCell() { return MakeCellObject().root; }

@@ -78,6 +78,18 @@ TEST_F(BoardCellFactoryTest, RecipeBlockEqualsTheTemplatesBlock) {
   EXPECT_EQ(made.root->GetComponent<engine::Button>()->targetGraphic.get(), made.image);
 }
 
+TEST_F(BoardCellFactoryTest, BlocksWithoutDebugLabelsKeepEverythingElse) {
+  auto t = res.LoadTemplate("Prefab/ui/btn_cell");
+  CellFactory f;
+  f.Prepare(t, &res);
+  CellFactory::Made made = f.Make(root, /*debugLabels=*/false);
+  ASSERT_NE(made.root, nullptr);
+  ASSERT_EQ(made.root->children().size(), 1u);
+  EXPECT_EQ(made.root->child(0)->name(), "Image");
+  EXPECT_EQ(made.labels, (std::array<engine::Text*, 3>{}));
+  EXPECT_EQ(made.root->GetComponent<engine::Button>()->targetGraphic.get(), made.image);
+}
+
 TEST_F(BoardCellFactoryTest, ATemplateWithOtherWidgetsIsInstantiated) {
   auto t = std::make_shared<engine::Template>();
   t->path = "test/odd_cell";

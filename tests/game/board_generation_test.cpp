@@ -136,11 +136,12 @@ TEST_F(BoardGenerationTest, DeveloperLabelsTellHowEachBlockArrived) {
   EXPECT_GT(fell, 0);
   EXPECT_GT(fixed, 0);
 
+  // Outside developer mode the labels could only ever be empty: blocks are built without them.
   GameSettings::developerMode = false;
   Dispatch(EventName::ClearMap);
   Generate(1);
   for (int i = 0; i < 45; ++i)
-    for (const char* n : {"txt_id", "txt_pos", "txt_physicalPos"}) EXPECT_EQ(Label(map->SlotCell(i), n), "") << n;
+    for (const char* n : {"txt_id", "txt_pos", "txt_physicalPos"}) EXPECT_EQ(map->SlotCell(i)->object().Find(n), nullptr) << n;
 }
 
 TEST_F(BoardGenerationTest, ClearDataParksEveryBlockUnderDelAndIsHarmlessTwice) {
