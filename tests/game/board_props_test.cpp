@@ -66,7 +66,9 @@ TEST_F(BoardPropsTest, RainbowOverAFullColumnWaitsAndASecondRowIsRefused) {
 TEST_F(BoardPropsTest, RainbowBlocksCarryTheirEffect) {
   if (!IOManager::Instance()->LoadUIFeedback("rainbow")) GTEST_SKIP() << "no Prefab/UIFeedback/rainbow in the data";
   Board({".....", ".....", "pygbu"});
+  engine::Log::TakeRecorded();
   Dispatch(EventName::Rainbow);
+  for (const auto& line : engine::Log::TakeRecorded()) EXPECT_NE(line.rfind("error", 0), 0u) << line;
   for (int j = 0; j < 5; ++j) {
     Cell* c = map->GetCurrent(j, 1);
     engine::Object* fx = c->object().Find("rainbow(Clone)");
