@@ -52,6 +52,7 @@ class SettingsScreenTest : public game_test::StartSceneScreensTest {
 };
 
 TEST_F(SettingsScreenTest, FirstRunShowsHalfVolumesAndTheNightTheme) {
+  quietStart = false;
   Open();
   EXPECT_FLOAT_EQ(Bgm()->value(), 0.5f);
   EXPECT_FLOAT_EQ(Sfx()->value(), 0.5f);
@@ -94,7 +95,7 @@ TEST_F(SettingsScreenTest, OpeningAgainChangesNothing) {
   Show("Settings");
   Settle();
   EXPECT_TRUE(bus.Take().empty());
-  EXPECT_TRUE(On("night"));
+  EXPECT_TRUE(On("default"));
 }
 
 TEST_F(SettingsScreenTest, OpeningNeverWritesTheVolumesBackNorRestartsSilencedMusic) {

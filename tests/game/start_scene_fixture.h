@@ -13,6 +13,7 @@
 #include "engine/input.h"
 #include "engine/layout.h"
 #include "engine/scene.h"
+#include "engine/store.h"
 #include "engine/text.h"
 #include "game/core/EventRecordJson.h"
 #include "game/register.h"
@@ -69,7 +70,10 @@ class StartSceneScreensTest : public GameWorldTest {
   }
 
   // Loads the start scene over whatever the test stored first; its first frame opens Launch.
+  // Unless the test chose a theme (or wants a first run), the silent default theme is stored: the
+  // night and day themes synthesise their music at start, most of a second in a debug build.
   void Start() {
+    if (quietStart && !engine::Prefs().HasKey("style")) engine::Prefs().SetInt("style", 2);
     ASSERT_TRUE(engine::SceneLoader::LoadNow(*world, *res, 0));
     Step();
   }
@@ -120,6 +124,7 @@ class StartSceneScreensTest : public GameWorldTest {
   void Settle() { Step(0.05f, 20); }
 
   std::unique_ptr<platform::RecordingAudio> device;
+  bool quietStart = true;
 };
 
 }  // namespace game_test

@@ -1,10 +1,10 @@
 // How-to-play countdown: one step per second of game time, then the button closes the screen.
 #include "game/ui/screens/HowToPlay.h"
 
+#include <string>
+
 #include "engine/button.h"
-#include "engine/image.h"
 #include "engine/object.h"
-#include "engine/template.h"
 #include "engine/text.h"
 #include "engine/world.h"
 #include "game/ui/screens/WidgetLookup.h"
@@ -17,7 +17,6 @@ constexpr const char* kClose = "关闭";
 void HowToPlay::GetComponent() {
   btn_ok = screens::WidgetAt<engine::Button>(object(), "btn_ok");
   txt_time = screens::WidgetAt<engine::Text>(object(), "btn_ok/txt_time");
-  if (btn_ok) img_ok = btn_ok->object().GetComponent<engine::Image>();
 }
 
 void HowToPlay::AddEvent() {
@@ -54,12 +53,5 @@ void HowToPlay::ShowSecondsLeft() {
 
 void HowToPlay::SetUsable(bool usable) {
   if (btn_ok) btn_ok->interactable = usable;
-  if (img_ok) img_ok->SetSpriteName(usable ? sprite_ready : sprite_wait);
   if (usable && txt_time) txt_time->SetText(kClose);
-}
-
-void HowToPlay::Load(const nlohmann::json& fields, engine::TemplateContext& ctx) {
-  UIBase::Load(fields, ctx);
-  engine::ReadString(fields, "sprite_wait", &sprite_wait);
-  engine::ReadString(fields, "sprite_ready", &sprite_ready);
 }

@@ -1,14 +1,11 @@
 // The how-to-play screen over the first board of the first game; it can be closed after 4 seconds.
 #pragma once
 
-#include <string>
-
 #include "engine/ref.h"
 #include "game/ui/base/UIBase.h"
 
 namespace engine {
 class Button;
-class Image;
 class Text;
 }  // namespace engine
 
@@ -19,15 +16,10 @@ class HowToPlay : public Assets::Scripts::UI::Base::UIBase {
   float time = 0;                      // seconds towards the next step of the countdown
   int curTime = 4;                     // seconds left; runs down once per screen object
 
-  // The button's look while it waits and once it closes the screen (template fields).
-  std::string sprite_wait = "atlas_ui/btn_disabled";
-  std::string sprite_ready = "atlas_ui/btn_green";
-
   void GetComponent() override;
   void AddEvent() override;
   // Unusable button with the seconds left; usable at once when the countdown already ran out.
   void Refresh() override;
-  void Load(const nlohmann::json& fields, engine::TemplateContext& ctx) override;
 
  protected:
   void Update() override;
@@ -35,5 +27,4 @@ class HowToPlay : public Assets::Scripts::UI::Base::UIBase {
  private:
   void ShowSecondsLeft();
   void SetUsable(bool usable);
-  engine::Ref<engine::Image> img_ok;
 };

@@ -19,14 +19,11 @@ using Assets::Scripts::Event::Style;
 
 void ThemedBackdrop::Awake() {
   EventCenter::Instance()->AddEvent(EventName::Style, EventMethod(this, &ThemedBackdrop::OnStyle));
+  Apply(static_cast<Style>(engine::Prefs().GetInt(GameSettings::str_style, 0)));
 }
 
 void ThemedBackdrop::OnDestroy() {
   EventCenter::Instance()->RemoveEvent(EventName::Style, EventMethod(this, &ThemedBackdrop::OnStyle));
-}
-
-void ThemedBackdrop::OnEnable() {
-  Apply(static_cast<Style>(engine::Prefs().GetInt(GameSettings::str_style, 0)));
 }
 
 void ThemedBackdrop::OnStyle(engine::Object*, ArgPtr arg) {

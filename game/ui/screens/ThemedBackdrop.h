@@ -12,8 +12,8 @@ class Image;
 class Object;
 }  // namespace engine
 
-// Follows the theme the settings choose: the stored one whenever its screen opens, and every Style
-// event while it exists (the settings open over the main menu, which changes under them).
+// Follows the theme the settings choose: the stored one when it is created, then every Style event
+// while it exists, shown or hidden, whoever else stores the theme and in whatever order.
 // Template fields: "img_bg", "go_day", "go_night" (paths), "night", "day", "default" (tints).
 class ThemedBackdrop : public engine::Component {
  public:
@@ -29,7 +29,6 @@ class ThemedBackdrop : public engine::Component {
 
  protected:
   void Awake() override;
-  void OnEnable() override;
   void OnDestroy() override;
 
  private:
