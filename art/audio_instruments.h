@@ -56,6 +56,7 @@ struct BassNote {
   float filterDecay = 0.12f;
   float sub = 0.5f;         // sine an octave below, for weight on big speakers
   float phase = 0.0f;       // starting phase in cycles
+  float detune = 0.0f;      // > 0: two saws this far apart (a ratio), one filter: a fat section sound
 };
 void RenderBass(const BassNote& note, std::vector<float>& out);
 

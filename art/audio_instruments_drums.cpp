@@ -9,7 +9,7 @@ namespace art::audio {
 
 void RenderTangGu(float hz, float seconds, uint32_t seed, std::vector<float>& out) {
   const int n = std::max(1, Frames(seconds));
-  out.assign(static_cast<size_t>(n), 0.0f);
+  out.resize(static_cast<size_t>(n));
   const float* sine = SineTable();
   Noise noise(seed);
   Biquad skin;
@@ -57,7 +57,7 @@ void RenderWoodBlock(float hz, std::vector<float>& out) {
 
 void RenderKick(std::vector<float>& out) {
   const int n = Frames(0.42);
-  out.assign(static_cast<size_t>(n), 0.0f);
+  out.resize(static_cast<size_t>(n));
   const float* sine = SineTable();
   Noise noise(99);
   Biquad click;
@@ -95,7 +95,7 @@ void RenderSnare(uint32_t seed, std::vector<float>& out) {
 
 void RenderClap(uint32_t seed, std::vector<float>& out) {
   const int n = Frames(0.34);
-  out.assign(static_cast<size_t>(n), 0.0f);
+  out.resize(static_cast<size_t>(n));
   Noise noise(seed);
   Biquad bp, hp;
   bp.BandPass(1250.0f, 1.3f);
@@ -124,7 +124,7 @@ void RenderClap(uint32_t seed, std::vector<float>& out) {
 
 void RenderHat(float seconds, uint32_t seed, std::vector<float>& out) {
   const int n = std::max(1, Frames(seconds * 1.3f));
-  out.assign(static_cast<size_t>(n), 0.0f);
+  out.resize(static_cast<size_t>(n));
   Noise noise(seed);
   Biquad hp, bp;
   hp.HighPass(7200.0f, 0.8f);
@@ -160,7 +160,7 @@ void RenderCymbal(float seconds, uint32_t seed, std::vector<float>& out) {
 
 void RenderShaker(float seconds, uint32_t seed, std::vector<float>& out) {
   const int n = std::max(1, Frames(seconds));
-  out.assign(static_cast<size_t>(n), 0.0f);
+  out.resize(static_cast<size_t>(n));
   Noise noise(seed);
   Biquad bp;
   bp.BandPass(6500.0f, 1.4f);

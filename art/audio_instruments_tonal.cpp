@@ -84,13 +84,16 @@ void RenderPluck(const PluckNote& p, std::vector<float>& out) {
     bendStep = std::pow(1.0f / bend, 1.0f / static_cast<float>(bendFrames));
   }
   const bool vibrato = p.vibrato > 0;
-  // The output itself is the string's delay line: `head` samples of excitation sit in front of it.
+  // The string's delay line is the output itself, preceded by `head` samples holding the pluck.
   const int longest = static_cast<int>(period * std::max(bend, 1.0f) * (1.0f + p.vibrato * kSemitoneLog)) + 4;
   const int head = std::min(2048, longest);
-  out.assign(static_cast<size_t>(head + n), 0.0f);
-  float* y = out.data() + head;
+  std::array<float, 2048> before{};
   const int excite = std::min(head, static_cast<int>(period) + 2);
-  ExciteString(p, period, y - excite, excite);
+  ExciteString(p, period, before.data() + head - excite, excite);
+  out.resize(static_cast<size_t>(n));
+  float* y = out.data();
+  // Sample k of the line: the output for k >= 0, the pluck before it.
+  auto tap = [&](int k) { return k >= 0 ? y[k] : before[static_cast<size_t>(head + k)]; };
 
   const float baseDelay = period - s;  // the averaging filter itself delays by `s` samples
   if (!vibrato && bendFrames == 0) {
@@ -102,6 +105,7 @@ void RenderPluck(const PluckNote& p, std::vector<float>& out) {
     const float c1 = loss * ((1.0f - s) * fr + s * (1.0f - fr));
     const float c2 = loss * s * fr;
     int i = 0;
+    for (; i < n && i < di + 2; ++i) y[i] = c0 * tap(i - di) + c1 * tap(i - di - 1) + c2 * tap(i - di - 2);
     for (; i + 4 <= n; i += 4) StringTaps4(y + i, y + i - di, c0, c1, c2);
     for (; i < n; ++i) y[i] = c0 * y[i - di] + c1 * y[i - di - 1] + c2 * y[i - di - 2];
   } else {
@@ -126,36 +130,92 @@ void RenderPluck(const PluckNote& p, std::vector<float>& out) {
       d = std::min(d, maxDelay);
       const int di = static_cast<int>(d);
       const float fr = d - static_cast<float>(di);
-      const float x = y[i - di] + (y[i - di - 1] - y[i - di]) * fr;
+      const float a = tap(i - di);
+      const float x = a + (tap(i - di - 1) - a) * fr;
       y[i] = loss * ((1.0f - s) * x + s * prev);
       prev = x;
     }
   }
-  out.erase(out.begin(), out.begin() + head);
-  FadeEdges(out.data(), n, 12, std::min(n / 3, Frames(0.05)));
+  FadeEdges(out.data(), n, 12, std::min(n / 3, Frames(0.03)));
 }
+
+namespace {
+
+// One damped sinusoid A r^n sin(w n) stepped four samples at a time: y[n+k] = a[k] y[n-1] + b[k] y[n-2].
+// Four outputs per step shorten the recursion's dependency chain fourfold, and the four are
+// computed side by side.
+struct Jump4 {
+  float a[4] = {}, b[4] = {};
+  float y1 = 0, y2 = 0;  // y[n-1], y[n-2]
+
+  Jump4() = default;
+  Jump4(float hz, float t60, float amp) {
+    const float r = DecayPerSample(t60);
+    const float w = kTwoPi * hz / static_cast<float>(kRate);
+    const float c = 2.0f * r * std::cos(w), r2 = r * r;
+    // y[n+k] in terms of (y[n-1], y[n-2]), by running the recursion on the coefficients.
+    float curA = 1, curB = 0, prevA = 0, prevB = 1;
+    for (int k = 0; k < 4; ++k) {
+      const float nextA = c * curA - r2 * prevA, nextB = c * curB - r2 * prevB;
+      a[k] = nextA;
+      b[k] = nextB;
+      prevA = curA;
+      prevB = curB;
+      curA = nextA;
+      curB = nextB;
+    }
+    // The two samples before the start, so that the first output is 0.
+    if (r > 0) {
+      y1 = -amp * std::sin(w) / r;
+      y2 = -amp * std::sin(2.0f * w) / (r * r);
+    }
+  }
+};
+
+// Adds four partials onto o[0, 4 * blocks).
+void AddBank4(float* __restrict o, int blocks, Jump4* bank) {
+  float a0[4], b0[4], a1[4], b1[4], a2[4], b2[4], a3[4], b3[4];
+  for (int k = 0; k < 4; ++k) {
+    a0[k] = bank[0].a[k], b0[k] = bank[0].b[k], a1[k] = bank[1].a[k], b1[k] = bank[1].b[k];
+    a2[k] = bank[2].a[k], b2[k] = bank[2].b[k], a3[k] = bank[3].a[k], b3[k] = bank[3].b[k];
+  }
+  float u1 = bank[0].y1, u2 = bank[0].y2, v1 = bank[1].y1, v2 = bank[1].y2;
+  float w1 = bank[2].y1, w2 = bank[2].y2, x1 = bank[3].y1, x2 = bank[3].y2;
+  for (int j = 0; j < blocks; ++j) {
+    float t[4], s[4], q[4], z[4];
+    for (int k = 0; k < 4; ++k) {
+      t[k] = a0[k] * u1 + b0[k] * u2;
+      s[k] = a1[k] * v1 + b1[k] * v2;
+      q[k] = a2[k] * w1 + b2[k] * w2;
+      z[k] = a3[k] * x1 + b3[k] * x2;
+    }
+    for (int k = 0; k < 4; ++k) o[4 * j + k] += (t[k] + s[k]) + (q[k] + z[k]);
+    u1 = t[3], u2 = t[2], v1 = s[3], v2 = s[2], w1 = q[3], w2 = q[2], x1 = z[3], x2 = z[2];
+  }
+}
+
+}  // namespace
 
 void RenderPartials(float baseHz, const Partial* partials, int count, float seconds, std::vector<float>& out) {
   const int n = std::max(1, Frames(seconds));
-  out.assign(static_cast<size_t>(n), 0.0f);
-  float* o = out.data();
-  // Four partials per pass: their recursions are independent, so the CPU overlaps them.
-  Resonator bank[4];
+  const int blocks = (n + 3) / 4;
+  out.assign(static_cast<size_t>(4 * blocks), 0.0f);
+  Jump4 bank[4];
   int used = 0;
   auto flush = [&]() {
-    for (int k = used; k < 4; ++k) bank[k] = Resonator();
-    Resonator a = bank[0], b = bank[1], c = bank[2], d = bank[3];
-    for (int i = 0; i < n; ++i) o[i] += (a.Next() + b.Next()) + (c.Next() + d.Next());
+    for (int k = used; k < 4; ++k) bank[k] = Jump4();
+    AddBank4(out.data(), blocks, bank);
     used = 0;
   };
   for (int k = 0; k < count; ++k) {
     const float hz = baseHz * partials[k].ratio;
     if (hz >= 0.45f * static_cast<float>(kRate)) continue;  // would alias
-    bank[used++].Set(hz, partials[k].t60, partials[k].amp);
+    bank[used++] = Jump4(hz, partials[k].t60, partials[k].amp);
     if (used == 4) flush();
   }
   if (used > 0) flush();
-  FadeEdges(o, n, 0, std::min(n / 4, Frames(0.02)));
+  out.resize(static_cast<size_t>(n));
+  FadeEdges(out.data(), n, 0, std::min(n / 4, Frames(0.02)));
 }
 
 namespace {
@@ -193,35 +253,47 @@ class Adsr {
 void RenderLead(const LeadNote& p, std::vector<float>& out) {
   Adsr env(p.attack, p.decay, p.sustain, p.gate, p.release);
   const int n = env.Length();
-  out.assign(static_cast<size_t>(n), 0.0f);
+  out.resize(static_cast<size_t>(n));
   BlepOsc osc;
   osc.phase = p.phase - std::floor(p.phase);
   OnePoleLow lp;
   lp.SetHz(p.cutoff);
   const float dt0 = p.hz / static_cast<float>(kRate);
   const float* sine = SineTable();
-  const uint32_t vibStep = PhaseStep(5.5f);
+  constexpr int kBlock = 16;
+  // Pitch and loudness move slowly: they are computed every 16 samples and ramped in between.
+  const uint32_t vibStep = PhaseStep(5.5f) * kBlock;
   uint32_t vibPhase = 0;
   const float vibDepth = p.vibrato * kSemitoneLog;
   const int vibStart = Frames(0.12), vibRamp = Frames(0.2);
   float slide = std::exp(p.slideFrom * kSemitoneLog);
   const int slideFrames = Frames(0.04);
-  const float slideStep = std::pow(1.0f / slide, 1.0f / static_cast<float>(slideFrames));
-  for (int i = 0; i < n; ++i) {
+  const float slideStep = std::pow(1.0f / slide, static_cast<float>(kBlock) / static_cast<float>(slideFrames));
+  float e0 = env.At(0);
+  for (int start = 0; start < n; start += kBlock) {
+    const int len = std::min(kBlock, n - start);
     float dt = dt0;
-    if (i < slideFrames && p.slideFrom != 0) {
+    if (start < slideFrames && p.slideFrom != 0) {
       dt *= slide;
       slide *= slideStep;
     }
-    if (vibDepth > 0 && i > vibStart) {
-      const float ramp = std::min(1.0f, static_cast<float>(i - vibStart) / static_cast<float>(vibRamp));
+    if (vibDepth > 0 && start > vibStart) {
+      const float ramp = std::min(1.0f, static_cast<float>(start - vibStart) / static_cast<float>(vibRamp));
       dt *= 1.0f + vibDepth * ramp * SineAt(sine, vibPhase);
       vibPhase += vibStep;
     }
-    const float tri = 4.0f * std::fabs(osc.phase - 0.5f) - 1.0f;
-    const float pulse = osc.Pulse(dt, p.width);
-    const float v = pulse + (tri - pulse) * p.triangle;
-    out[static_cast<size_t>(i)] = lp.Process(v) * env.At(i);
+    const float e1 = env.At(start + len);
+    const float de = (e1 - e0) / static_cast<float>(len);
+    float e = e0;
+    float* o = out.data() + start;
+    for (int j = 0; j < len; ++j) {
+      const float tri = 4.0f * std::fabs(osc.phase - 0.5f) - 1.0f;
+      const float pulse = osc.Pulse(dt, p.width);
+      const float v = pulse + (tri - pulse) * p.triangle;
+      o[j] = lp.Process(v) * e;
+      e += de;
+    }
+    e0 = e1;
   }
   FadeEdges(out.data(), n, 0, std::min(n / 4, Frames(0.005)));
 }
@@ -229,24 +301,44 @@ void RenderLead(const LeadNote& p, std::vector<float>& out) {
 void RenderBass(const BassNote& p, std::vector<float>& out) {
   Adsr env(0.003f, 0.08f, 0.8f, p.gate, p.release);
   const int n = env.Length();
-  out.assign(static_cast<size_t>(n), 0.0f);
-  BlepOsc osc;
+  out.resize(static_cast<size_t>(n));
+  BlepOsc osc, twin;
   osc.phase = p.phase - std::floor(p.phase);
+  twin.phase = osc.phase + 0.5f < 1.0f ? osc.phase + 0.5f : osc.phase - 0.5f;
+  const bool detuned = p.detune > 0;
+  const float dt = p.hz / static_cast<float>(kRate) * (detuned ? 1.0f - p.detune : 1.0f);
+  const float dt2 = p.hz / static_cast<float>(kRate) * (1.0f + p.detune);
+  const float level = detuned ? 0.6f : 1.0f;
   Svf svf;
   svf.damp = 0.55f;
-  const float dt = p.hz / static_cast<float>(kRate);
   const float* sine = SineTable();
   const uint32_t subStep = PhaseStep(p.hz * 0.5f);
   uint32_t subPhase = 0;
-  const float fdecay = DecayPerSample(p.filterDecay);
+  constexpr int kBlock = 16;
+  // The filter sweep and the envelope move every 16 samples; the inner loop runs the oscillators.
+  const float sweepDecay = std::pow(DecayPerSample(p.filterDecay), static_cast<float>(kBlock));
   float sweep = p.envAmount;
-  float f = Svf::Coef(p.cutoff + sweep);
-  for (int i = 0; i < n; ++i) {
-    if ((i & 15) == 0) f = Svf::Coef(p.cutoff + sweep);
-    sweep = Settle(sweep * fdecay);
-    const float v = svf.Low(osc.Saw(dt), f) + p.sub * SineAt(sine, subPhase);
-    subPhase += subStep;
-    out[static_cast<size_t>(i)] = v * env.At(i);
+  float e0 = env.At(0);
+  for (int start = 0; start < n; start += kBlock) {
+    const int len = std::min(kBlock, n - start);
+    const float f = Svf::Coef(p.cutoff + sweep);
+    sweep = Settle(sweep * sweepDecay);
+    const float e1 = env.At(start + len);
+    const float de = (e1 - e0) / static_cast<float>(len);
+    float e = e0;
+    float* o = out.data() + start;
+    for (int j = 0; j < len; ++j) {
+      float x = osc.Saw(dt);
+      if (detuned) x = level * (x + twin.Saw(dt2));
+      float v = svf.Low(x, f);
+      if (p.sub > 0) {
+        v += p.sub * SineAt(sine, subPhase);
+        subPhase += subStep;
+      }
+      o[j] = v * e;
+      e += de;
+    }
+    e0 = e1;
   }
   FadeEdges(out.data(), n, 0, std::min(n / 4, Frames(0.004)));
 }
@@ -254,30 +346,33 @@ void RenderBass(const BassNote& p, std::vector<float>& out) {
 void RenderFlute(const FluteNote& p, std::vector<float>& out) {
   Adsr env(p.attack, 0.25f, 0.82f, p.gate, p.release);
   const int n = env.Length();
-  out.resize(static_cast<size_t>(n));
+  // A soft flute has nothing above a few kilohertz: it is computed at half the rate (frame 2k of
+  // the note is step k) and interpolated up.
+  const int m = n / 2 + 2;
+  std::vector<float> half(static_cast<size_t>(m));
   const float* sine = SineTable();
   const float* breathTable = BreathTable();
   constexpr uint32_t kBreathMask = (1u << kBreathBits) - 1;
   uint32_t breathPos = p.seed * 2654435761u;
   // The chiff: a puff of extra breath as the note speaks.
-  const float chiffDecay = DecayPerSample(0.06f) ;
+  const float chiffDecay = DecayPerSample(0.03f);  // per half-rate step: 0.06 s
   float chiff = 0.5f;
-  const float step0 = static_cast<float>(PhaseStep(p.hz));
-  const uint32_t vibStep = PhaseStep(4.8f) * 16u;
+  const float step0 = static_cast<float>(PhaseStep(p.hz)) * 2.0f;
+  constexpr int kBlock = 16;
+  const uint32_t vibStep = PhaseStep(4.8f) * 2u * kBlock;
   uint32_t phase = 0, vibPhase = 0;
   const float vibDepth = p.vibrato * kSemitoneLog;
-  const int vibStart = Frames(0.3), vibRamp = Frames(0.5);
+  const int vibStart = Frames(0.3) / 2, vibRamp = Frames(0.5) / 2;
   float slide = std::exp(p.slideFrom * kSemitoneLog);
-  const int slideFrames = Frames(0.09);
-  const float slideStep = std::pow(1.0f / slide, 16.0f / static_cast<float>(slideFrames));
-  // Pitch and loudness move slowly: they are computed every 16 samples and the inner loop only runs
+  const int slideSteps = Frames(0.09) / 2;
+  const float slideStep = std::pow(1.0f / slide, static_cast<float>(kBlock) / static_cast<float>(slideSteps));
+  // Pitch and loudness move slowly: they are computed every 16 steps and the inner loop only runs
   // the oscillator, the breath and a linear envelope ramp.
-  constexpr int kBlock = 16;
   float e0 = env.At(0);
-  for (int start = 0; start < n; start += kBlock) {
-    const int len = std::min(kBlock, n - start);
+  for (int start = 0; start < m; start += kBlock) {
+    const int len = std::min(kBlock, m - start);
     float mul = 1.0f;
-    if (start < slideFrames && p.slideFrom != 0) {
+    if (start < slideSteps && p.slideFrom != 0) {
       mul = slide;
       slide *= slideStep;
     }
@@ -287,12 +382,12 @@ void RenderFlute(const FluteNote& p, std::vector<float>& out) {
       vibPhase += vibStep;
     }
     const uint32_t step = static_cast<uint32_t>(step0 * mul);
-    const float e1 = env.At(start + len);
+    const float e1 = env.At(2 * (start + len));
     const float de = (e1 - e0) / static_cast<float>(len);
     const float chiffEnd = Settle(chiff * std::pow(chiffDecay, static_cast<float>(len)));
     const float dc = (chiffEnd - chiff) / static_cast<float>(len);
     float e = e0, c = chiff;
-    float* o = out.data() + start;
+    float* o = half.data() + start;
     for (int j = 0; j < len; ++j) {
       phase += step;
       // Second and third harmonics from the fundamental by the multiple-angle identities.
@@ -306,6 +401,14 @@ void RenderFlute(const FluteNote& p, std::vector<float>& out) {
     e0 = e1;
     chiff = chiffEnd;
   }
+  out.resize(static_cast<size_t>(n));
+  float* y = out.data();
+  const float* h = half.data();
+  for (int k = 0; 2 * k + 1 < n; ++k) {
+    y[2 * k] = h[k];
+    y[2 * k + 1] = 0.5f * (h[k] + h[k + 1]);
+  }
+  if (n % 2 == 1) y[n - 1] = h[n / 2];
   FadeEdges(out.data(), n, 8, std::min(n / 4, Frames(0.01)));
 }
 

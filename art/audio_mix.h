@@ -1,6 +1,7 @@
 // The mix bus of one clip and its master stage: effect sends, loop folding, limiter, 16-bit output.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "art/audio.h"
@@ -25,7 +26,11 @@ struct EchoSettings {
 
 struct MasterSettings {
   int loopFrames = 0;       // > 0: a music loop of this length; everything past it wraps onto the start
-  float level = 0.9f;       // peak of the normalised mix going into the soft limiter
+  // Level: either the clip is held whole and its peak normalised to `level` going into the soft
+  // limiter, or (gain > 0) it is streamed through a short window at this fixed gain. Long music is
+  // streamed: its voices must then be added in order of their start.
+  float level = 0.9f;
+  float gain = 0.0f;
   bool reverb = false;
   ReverbSettings room;
   bool echo = false;
@@ -34,20 +39,39 @@ struct MasterSettings {
   int fadeOutFrames = 441;
 };
 
-// Stereo float bus plus two mono sends. Voices are rendered mono and placed with gain and pan.
+// Stereo float bus plus two mono sends, echo and room, both at a quarter of the sample rate.
+// Voices are rendered mono and placed with gain and pan; Finish runs the sends and the master.
 class Mix {
  public:
-  explicit Mix(int frames);
-  int frames() const { return static_cast<int>(left.size()); }
+  Mix(int frames, const MasterSettings& settings);
+  ~Mix();
+  Mix(const Mix&) = delete;
+  Mix& operator=(const Mix&) = delete;
+
+  int frames() const { return total_; }
   // pan -1 (left) … 1 (right), constant power; sends are post-gain amounts.
   void Add(const float* src, int n, int start, float gain, float pan, float verb = 0, float echo = 0);
   void Add(const std::vector<float>& src, int start, float gain, float pan, float verb = 0, float echo = 0) {
     Add(src.data(), static_cast<int>(src.size()), start, gain, pan, verb, echo);
   }
+  Pcm Finish();
 
-  std::vector<float> left, right, verbSend, echoSend;
+ private:
+  struct Sends;
+  void Flush(int upTo);
+  void Process(int from, int to);
+  void Emit(int from, int to);
+  void AddSpan(const float* src, int n, int start, float gl, float gr, float verb, float echo);
+
+  MasterSettings s_;
+  int total_, padded_, window_, mask_;
+  bool streamed_;
+  std::vector<float> left_, right_, echoSend_, verbSend_;
+  std::vector<float> headLeft_, headRight_;  // loops: the first frames, which the tail wraps onto
+  std::unique_ptr<Sends> sends_;
+  int flushed_ = 0;
+  float gain_ = 0;
+  Pcm pcm_;
 };
-
-Pcm Master(Mix& mix, const MasterSettings& settings);
 
 }  // namespace art::audio

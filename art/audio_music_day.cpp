@@ -18,6 +18,9 @@ namespace {
 
 constexpr int kBars = 16;
 constexpr double kBpm = 128.0;
+// Fixed master gain (the piece is streamed, so it cannot be normalised after the fact): puts the
+// loudest moment about 1.5 dB under full scale going into the soft limiter.
+constexpr float kMasterGain = 0.5f;
 
 enum : int {
   B4 = 71, C5 = 72, D5 = 74, E5 = 76, F5 = 77, G5 = 79, A5 = 81, B5 = 83, C6 = 84, D6 = 86, E6 = 88, F6 = 89
@@ -75,10 +78,18 @@ enum Patch : uint32_t { kLeadPatch = 1, kLeadSoftPatch, kBassPatch, kStabPatch, 
 struct Render {
   Meter meter{kBpm, 4};
   Mix mix;
+  Score score;
   VoiceCache cache;
   Noise feel{77031};
+  std::vector<float> kick, clap, snare, hat, hatSoft, openHat, crash;
 
-  explicit Render(int frames) : mix(frames) {}
+  Render(int frames, const MasterSettings& master) : mix(frames, master) {}
+
+  // Every voice here is a cached or pre-rendered buffer that outlives the score.
+  void Place(const std::vector<float>& v, int at, float gain, float pan, float verb = 0, float echo = 0) {
+    const std::vector<float>* voice = &v;
+    score.At(at, [this, voice, at, gain, pan, verb, echo] { mix.Add(*voice, at, gain, pan, verb, echo); });
+  }
 
   const std::vector<float>& Lead(int midi, float beats, uint8_t style, bool soft) {
     const float gate = meter.Seconds(beats) * (beats <= 0.5f ? 0.7f : 0.88f);
@@ -103,9 +114,9 @@ struct Render {
       const int at = meter.At(n.bar, n.beat);
       const float accent = (n.style & kAccent) ? 1.15f : 1.0f;
       const bool singing = n.bar >= 8 && n.bar < 12;
-      mix.Add(Lead(n.midi, n.len, n.style, false), at, 0.3f * accent, -0.08f, 0.12f, 0.3f);
+      Place(Lead(n.midi, n.len, n.style, false), at, 0.3f * accent, -0.08f, 0.12f, 0.3f);
       // The middle section is doubled an octave down by a soft triangle.
-      if (singing) mix.Add(Lead(n.midi, n.len, n.style, true), at, 0.32f, 0.25f, 0.15f);
+      if (singing) Place(Lead(n.midi, n.len, n.style, true), at, 0.32f, 0.25f, 0.15f);
     }
   }
 
@@ -122,7 +133,7 @@ struct Render {
       b.sub = 0.45f;
       RenderBass(b, out);
     });
-    mix.Add(v, meter.At(bar, beat), gain, 0.0f);
+    Place(v, meter.At(bar, beat), gain, 0.0f);
   }
 
   void Bass() {
@@ -175,7 +186,7 @@ struct Render {
               n.phase = 0.31f * static_cast<float>(t);
               RenderLead(n, out);
             });
-            mix.Add(v, meter.At(bar, half * 2), 0.07f, pan, 0.35f);
+            Place(v, meter.At(bar, half * 2), 0.07f, pan, 0.35f);
             continue;
           }
           // Off-beat stabs: the bounce of the groove.
@@ -193,7 +204,7 @@ struct Render {
             RenderLead(n, out);
           });
           for (int k = 0; k < 2; ++k) {
-            mix.Add(v, meter.At(bar, half * 2 + k + 0.5), 0.085f, pan, 0.2f);
+            Place(v, meter.At(bar, half * 2 + k + 0.5), 0.085f, pan, 0.2f);
           }
         }
       }
@@ -212,13 +223,12 @@ struct Render {
           RenderPartials(MidiHz(static_cast<float>(midi)), kGlock, 3, 0.7f, out);
         });
         const float g = (k % 4 == 0 ? 0.07f : 0.045f) * feel.Uniform(0.85f, 1.0f);
-        mix.Add(v, meter.At(bar, k * 0.25), g, 0.5f, 0.3f, 0.3f);
+        Place(v, meter.At(bar, k * 0.25), g, 0.5f, 0.3f, 0.3f);
       }
     }
   }
 
   void Drums() {
-    std::vector<float> kick, clap, snare, hat, hatSoft, openHat, crash;
     RenderKick(kick);
     RenderClap(31, clap);
     RenderSnare(32, snare);
@@ -230,32 +240,32 @@ struct Render {
       const bool middle = bar >= 8 && bar < 12;
       const bool drive = bar >= 12;
       if (drive) {
-        for (int b = 0; b < 4; ++b) mix.Add(kick, meter.At(bar, b), 0.72f, 0.0f);
+        for (int b = 0; b < 4; ++b) Place(kick, meter.At(bar, b), 0.72f, 0.0f);
       } else {
-        mix.Add(kick, meter.At(bar, 0), 0.72f, 0.0f);
-        mix.Add(kick, meter.At(bar, 2), 0.68f, 0.0f);
-        if (!middle) mix.Add(kick, meter.At(bar, 2.5), 0.5f, 0.0f);
+        Place(kick, meter.At(bar, 0), 0.72f, 0.0f);
+        Place(kick, meter.At(bar, 2), 0.68f, 0.0f);
+        if (!middle) Place(kick, meter.At(bar, 2.5), 0.5f, 0.0f);
       }
       for (int b = 1; b < 4; b += 2) {
-        mix.Add(clap, meter.At(bar, b), middle ? 0.32f : 0.42f, 0.05f, 0.2f);
-        if (drive) mix.Add(snare, meter.At(bar, b), 0.22f, -0.05f, 0.1f);
+        Place(clap, meter.At(bar, b), middle ? 0.32f : 0.42f, 0.05f, 0.2f);
+        if (drive) Place(snare, meter.At(bar, b), 0.22f, -0.05f, 0.1f);
       }
       const int steps = drive ? 16 : 8;
       for (int k = 0; k < steps; ++k) {
         const double beat = k * 4.0 / steps;
         if (bar % 2 == 1 && beat == 3.5) {
-          mix.Add(openHat, meter.At(bar, beat), 0.14f, 0.35f, 0.1f);
+          Place(openHat, meter.At(bar, beat), 0.14f, 0.35f, 0.1f);
           continue;
         }
         const bool off = std::fmod(beat, 1.0) == 0.5;
-        mix.Add(off ? hat : hatSoft, meter.At(bar, beat), (off ? 0.17f : 0.1f) * feel.Uniform(0.85f, 1.0f), 0.35f);
+        Place(off ? hat : hatSoft, meter.At(bar, beat), (off ? 0.17f : 0.1f) * feel.Uniform(0.85f, 1.0f), 0.35f);
       }
       if (bar == 7 || bar == 15) {
         for (int k = 0; k < 4; ++k) {
-          mix.Add(snare, meter.At(bar, 3 + 0.25 * k), 0.16f + 0.07f * static_cast<float>(k), -0.1f, 0.15f);
+          Place(snare, meter.At(bar, 3 + 0.25 * k), 0.16f + 0.07f * static_cast<float>(k), -0.1f, 0.15f);
         }
       }
-      if (bar == 0 || bar == 8 || bar == 12) mix.Add(crash, meter.At(bar, 0), bar == 8 ? 0.12f : 0.16f, -0.3f, 0.2f);
+      if (bar == 0 || bar == 8 || bar == 12) Place(crash, meter.At(bar, 0), bar == 8 ? 0.12f : 0.16f, -0.3f, 0.2f);
     }
   }
 };
@@ -264,22 +274,21 @@ struct Render {
 
 Pcm SynthGame() {
   const Meter meter(kBpm, 4);
-  const int loop = meter.Bars(kBars);
-  Render r(loop + Frames(3.0));
+  MasterSettings m;
+  m.loopFrames = meter.Bars(kBars);
+  m.gain = kMasterGain;
+  m.reverb = true;
+  m.room = {1.3f, 6000.0f, 0.8f, 12.0f, 0.26f};
+  m.echo = true;
+  m.delay = {meter.Seconds(0.75), 0.28f, 4000.0f, 0.35f, 0.2f};
+  Render r(m.loopFrames + Frames(2.5), m);
   r.Melody();
   r.Bass();
   r.Chords();
   r.Sparkles();
   r.Drums();
-
-  MasterSettings m;
-  m.loopFrames = loop;
-  m.level = 0.95f;
-  m.reverb = true;
-  m.room = {1.3f, 6000.0f, 0.8f, 12.0f, 0.26f};
-  m.echo = true;
-  m.delay = {meter.Seconds(0.75), 0.28f, 4000.0f, 0.35f, 0.2f};
-  return Master(r.mix, m);
+  r.score.Play();
+  return r.mix.Finish();
 }
 
 }  // namespace art::audio

@@ -18,6 +18,9 @@ namespace {
 
 constexpr int kBars = 16;
 constexpr double kBpm = 100.0;
+// Fixed master gain (the piece is streamed, so it cannot be normalised after the fact): puts the
+// loudest moment about 1.5 dB under full scale going into the soft limiter.
+constexpr float kMasterGain = 0.63f;
 
 // Pitches of the mode.
 enum : int {
@@ -100,7 +103,11 @@ struct Render {
   VoiceCache cache;
   std::vector<float> deep, soft, block, blockLow, bell;
 
-  explicit Render(int frames) : mix(frames) { voice.reserve(static_cast<size_t>(Frames(3.5))); }
+  std::vector<float> pad;
+
+  Render(int frames, const MasterSettings& master) : mix(frames, master) {
+    voice.reserve(static_cast<size_t>(Frames(3.5)));
+  }
 
   // Player's hand: a few milliseconds of timing and a little dynamic from note to note.
   int Humanise(int frame) { return std::max(0, frame + static_cast<int>(feel.Uniform(-90.0f, 90.0f))); }
@@ -124,7 +131,7 @@ struct Render {
     p.decay = 2.4f;
     p.bright = 0.74f;
     p.pick = 0.11f;
-    p.seconds = std::min(held + 0.7f, 2.0f);
+    p.seconds = std::min(held + 0.55f, 1.7f);
     p.seed = seed;
     if (n.style & kSlide) {
       p.bendFrom = -2.0f;
@@ -161,7 +168,7 @@ struct Render {
     p.decay = 1.6f;
     p.bright = 0.7f;
     p.pick = 0.13f;
-    p.seconds = 0.7f;
+    p.seconds = 0.6f;
     for (size_t k = 0; k < notes.size(); ++k) {
       p.hz = MidiHz(static_cast<float>(notes[k]));
       p.seed = seed + static_cast<uint32_t>(k);
@@ -186,7 +193,7 @@ struct Render {
     p.decay = 1.8f;
     p.bright = 0.42f;
     p.pick = 0.2f;
-    p.seconds = 0.95f;
+    p.seconds = 0.85f;
     int take = 0;
     for (int bar = 0; bar < kBars; ++bar) {
       int tones[4];
@@ -213,9 +220,9 @@ struct Render {
     low.decay = 3.2f;
     low.bright = 0.28f;
     low.pick = 0.24f;
-    low.seconds = 1.9f;
+    low.seconds = 1.7f;
     PluckNote fifth = low;
-    fifth.seconds = 1.2f;
+    fifth.seconds = 1.1f;
     for (int bar = 0; bar < kBars; ++bar) {
       const int root = kRoots[bar] - 12 < 38 ? kRoots[bar] : kRoots[bar] - 12;
       SampleAt(CachedPluck(2, root, bar & 1, low), meter.At(bar, 0), 0.62f, 0.0f, 0.18f);
@@ -275,14 +282,15 @@ struct Render {
   }
 
   void Pad() {
-    // A quiet drone on the tonic under the flute and the last phrase: night air.
-    const int at = meter.At(8, 0);
-    const float seconds = meter.Seconds(8 * 4) + 1.0f;
-    score.At(at, [this, at, seconds] {
-      const float hz[3] = {MidiHz(E3), MidiHz(B3), MidiHz(E4)};
-      RenderPad(hz, 3, seconds, 3.0f, 3.5f, voice);
-      mix.Add(voice, at, 0.05f, 0.0f, 0.6f);
-    });
+    // A quiet drone on the tonic under the flute and the last phrase: night air. It is long, so it is
+    // mixed in one-second pieces, each at its own time like any other note.
+    const float hz[3] = {MidiHz(E3), MidiHz(B3), MidiHz(E4)};
+    RenderPad(hz, 3, meter.Seconds(8 * 4) + 1.0f, 3.0f, 3.5f, pad);
+    const int start = meter.At(8, 0), piece = Frames(1.0);
+    for (int from = 0; from < static_cast<int>(pad.size()); from += piece) {
+      const int n = std::min(piece, static_cast<int>(pad.size()) - from);
+      score.At(start + from, [this, start, from, n] { mix.Add(pad.data() + from, n, start + from, 0.05f, 0.0f, 0.6f); });
+    }
   }
 };
 
@@ -290,8 +298,14 @@ struct Render {
 
 Pcm SynthYuenangu() {
   const Meter meter(kBpm, 4);
-  const int loop = meter.Bars(kBars);
-  Render r(loop + Frames(4.0));
+  MasterSettings m;
+  m.loopFrames = meter.Bars(kBars);
+  m.gain = kMasterGain;
+  m.reverb = true;
+  m.room = {2.8f, 4200.0f, 1.25f, 24.0f, 0.32f};
+  m.echo = true;
+  m.delay = {meter.Seconds(0.75), 0.32f, 2800.0f, 0.42f, 0.3f};
+  Render r(m.loopFrames + Frames(3.2), m);
   uint32_t seed = 100;
   for (const Note& n : kZither) r.Zither(n, ++seed);
   for (const Gliss& g : kGlisses) r.GlissRun(g, seed += 17);
@@ -301,15 +315,7 @@ Pcm SynthYuenangu() {
   r.Drums();
   r.Pad();
   r.score.Play();
-
-  MasterSettings m;
-  m.loopFrames = loop;
-  m.level = 0.92f;
-  m.reverb = true;
-  m.room = {2.8f, 4200.0f, 1.25f, 24.0f, 0.32f};
-  m.echo = true;
-  m.delay = {meter.Seconds(0.75), 0.32f, 2800.0f, 0.42f, 0.3f};
-  return Master(r.mix, m);
+  return r.mix.Finish();
 }
 
 }  // namespace art::audio

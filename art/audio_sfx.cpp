@@ -19,11 +19,13 @@ void AddSparkles(Mix& mix, int start, float seconds, int count, float gain, uint
   Noise rnd(seed);
   static constexpr int kHigh[] = {kG6, kA6, kB6, kD7, kE6, kD7 + 5};
   static constexpr Partial kTing[] = {{1.0f, 0.8f, 0.28f}, {2.41f, 0.3f, 0.12f}, {4.1f, 0.12f, 0.06f}};
-  std::vector<float> v;
+  // Each pitch rings the same way every time it is struck, so it is rendered once per call.
+  std::vector<float> pings[6];
   for (int k = 0; k < count; ++k) {
     const float t = seconds * std::pow(static_cast<float>(k) / static_cast<float>(count), 1.4f);
-    const int midi = kHigh[rnd.NextU() % 6];
-    RenderPartials(MidiHz(static_cast<float>(midi)) * rnd.Uniform(0.997f, 1.003f), kTing, 3, 0.35f, v);
+    const uint32_t which = rnd.NextU() % 6;
+    std::vector<float>& v = pings[which];
+    if (v.empty()) RenderPartials(MidiHz(static_cast<float>(kHigh[which])), kTing, 3, 0.3f, v);
     const float g = gain * (1.0f - 0.6f * static_cast<float>(k) / static_cast<float>(count)) * rnd.Uniform(0.6f, 1.0f);
     mix.Add(v, start + Frames(t + rnd.Uniform(0.0f, 0.02f)), g, rnd.Uniform(-0.8f, 0.8f), 0.5f);
   }
@@ -56,21 +58,32 @@ void AddBlipArpeggio(Mix& mix, int start, const int* midi, int count, float step
 }
 
 void AddImpact(Mix& mix, int start, float hz, float gain, uint32_t seed) {
-  const int n = Frames(0.32);
-  std::vector<float> v(static_cast<size_t>(n), 0.0f);
+  const int n = Frames(0.28);
+  std::vector<float> v(static_cast<size_t>(n));
   const float* sine = SineTable();
+  // The body: a sine that drops onto its pitch, driven a little into saturation. The pitch moves
+  // smoothly enough to be updated every eight samples.
+  float drop = hz * 2.5f, amp = 1.0f;
+  const float dropDecay = std::pow(DecayPerSample(0.07f), 8.0f), ampDecay = DecayPerSample(0.28f);
+  uint32_t phase = 0, step = 0;
+  for (int i = 0; i < n; ++i) {
+    if ((i & 7) == 0) {
+      step = PhaseStep(hz + drop);
+      drop = Settle(drop * dropDecay);
+    }
+    phase += step;
+    v[static_cast<size_t>(i)] = SoftClip(1.8f * amp * SineAt(sine, phase)) * 0.8f;
+    amp = Settle(amp * ampDecay);
+  }
+  // The smack: low-passed noise, gone within 60 ms.
   Noise noise(seed);
   Biquad smack;
   smack.LowPass(2400.0f, 0.8f);
-  float drop = hz * 2.5f, amp = 1.0f, noiseAmp = 0.7f;
-  const float dropDecay = DecayPerSample(0.07f), ampDecay = DecayPerSample(0.28f), noiseDecay = DecayPerSample(0.04f);
-  uint32_t phase = 0;
-  for (int i = 0; i < n; ++i) {
-    phase += PhaseStep(hz + drop);
-    drop = Settle(drop * dropDecay);
-    v[static_cast<size_t>(i)] = SoftClip(1.8f * amp * SineAt(sine, phase)) * 0.8f + noiseAmp * smack.Process(noise.Next());
-    amp = Settle(amp * ampDecay);
-    noiseAmp = Settle(noiseAmp * noiseDecay);
+  float noiseAmp = 0.7f;
+  const float noiseDecay = DecayPerSample(0.04f);
+  for (int i = 0, end = std::min(n, Frames(0.06)); i < end; ++i) {
+    v[static_cast<size_t>(i)] += noiseAmp * smack.Process(noise.Next());
+    noiseAmp *= noiseDecay;
   }
   FadeEdges(v.data(), n, 6, Frames(0.03));
   mix.Add(v, start, gain, 0.0f, 0.15f);
@@ -109,7 +122,7 @@ void AddHarpRun(Mix& mix, int start, const int* midi, int count, float step, flo
   p.decay = 1.4f;
   p.bright = 0.78f;
   p.pick = 0.14f;
-  p.seconds = 0.9f;
+  p.seconds = 0.65f;
   for (int k = 0; k < count; ++k) {
     p.hz = MidiHz(static_cast<float>(midi[k]));
     p.seed = seed + static_cast<uint32_t>(k);

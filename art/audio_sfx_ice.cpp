@@ -118,20 +118,20 @@ void AddShards(Mix& mix, const IceBreak& b) {
 }
 
 Pcm RenderIceBreak(const IceBreak& b) {
-  Mix mix(Frames(b.seconds));
-  AddCrack(mix, 0, b, b.seed, 1.0f);
-  if (b.secondCrack > 0) AddCrack(mix, Frames(b.secondCrack), b, b.seed + 99u, 0.7f);
-  AddShatter(mix, b);
-  AddThunk(mix, b);
-  AddRing(mix, b);
-  AddShards(mix, b);
   MasterSettings m;
   m.level = b.level;
   m.reverb = true;
   m.room = {0.6f, 7000.0f, 0.45f, 4.0f, 0.22f};
   m.fadeInFrames = Frames(0.0008);
   m.fadeOutFrames = Frames(0.03);
-  return Master(mix, m);
+  Mix mix(Frames(b.seconds), m);
+  AddCrack(mix, 0, b, b.seed, 1.0f);
+  if (b.secondCrack > 0) AddCrack(mix, Frames(b.secondCrack), b, b.seed + 99u, 0.7f);
+  AddShatter(mix, b);
+  AddThunk(mix, b);
+  AddRing(mix, b);
+  AddShards(mix, b);
+  return mix.Finish();
 }
 
 // 1: bright and crisp. 2: a chunky, lower block. 3: fine and tinkly. 4: a double crack with shards
@@ -157,7 +157,11 @@ Pcm SynthGlass(int variant) { return RenderIceBreak(kBreaks[std::clamp(variant, 
 
 Pcm SynthFall() {
   // A block landing on the stack: a soft knock with a small icy tick on top.
-  Mix mix(Frames(0.16));
+  MasterSettings m;
+  m.level = 0.5f;
+  m.fadeInFrames = Frames(0.001);
+  m.fadeOutFrames = Frames(0.01);
+  Mix mix(Frames(0.16), m);
   const float* sine = SineTable();
   const int n = Frames(0.15);
   std::vector<float> v(static_cast<size_t>(n));
@@ -175,11 +179,7 @@ Pcm SynthFall() {
   static constexpr Partial kTick[] = {{1.0f, 1.0f, 0.03f}, {1.47f, 0.5f, 0.02f}, {2.26f, 0.3f, 0.012f}};
   RenderPartials(2350.0f, kTick, 3, 0.06f, v);
   mix.Add(v, Frames(0.001), 0.28f, 0.0f);
-  MasterSettings m;
-  m.level = 0.5f;
-  m.fadeInFrames = Frames(0.001);
-  m.fadeOutFrames = Frames(0.01);
-  return Master(mix, m);
+  return mix.Finish();
 }
 
 }  // namespace art::audio

@@ -28,21 +28,20 @@ MasterSettings JingleMaster(float level) {
 void AddBrass(Mix& mix, int start, const int* midi, int count, float gate, float gain) {
   std::vector<float> v;
   for (int k = 0; k < count; ++k) {
-    for (int d = 0; d < 2; ++d) {
-      BassNote b;
-      b.hz = MidiHz(static_cast<float>(midi[k])) * (d == 0 ? 0.997f : 1.003f);
-      b.gate = gate;
-      b.release = 0.18f;
-      b.cutoff = 1400.0f;
-      b.envAmount = 2600.0f;
-      b.filterDecay = 0.25f;
-      b.sub = 0.0f;
-      b.phase = 0.37f * static_cast<float>(2 * k + d);
-      RenderBass(b, v);
-      FadeEdges(v.data(), static_cast<int>(v.size()), Frames(0.012), 0);  // brass swells in, it does not click
-      const float pan = (d == 0 ? -0.35f : 0.35f) + 0.1f * static_cast<float>(k - count / 2);
-      mix.Add(v, start, gain, pan, 0.3f);
-    }
+    BassNote b;
+    b.hz = MidiHz(static_cast<float>(midi[k]));
+    b.detune = 0.003f;
+    b.gate = gate;
+    b.release = 0.18f;
+    b.cutoff = 1400.0f;
+    b.envAmount = 2600.0f;
+    b.filterDecay = 0.25f;
+    b.sub = 0.0f;
+    b.phase = 0.37f * static_cast<float>(k);
+    RenderBass(b, v);
+    FadeEdges(v.data(), static_cast<int>(v.size()), Frames(0.012), 0);  // brass swells in, it does not click
+    const float pan = count > 1 ? -0.4f + 0.8f * static_cast<float>(k) / static_cast<float>(count - 1) : 0.0f;
+    mix.Add(v, start, 1.5f * gain, pan, 0.3f);
   }
 }
 
@@ -99,7 +98,7 @@ void AddWowVoice(Mix& mix, int start, float seconds, float pitch, float gain, ui
 
 Pcm SynthItem() {
   // Shuffling the board: a swirl of air, little card-like ticks, and a harp sweeping up.
-  Mix mix(Frames(1.15));
+  Mix mix(Frames(1.15), JingleMaster(0.84f));
   AddWhoosh(mix, 0, 0.75f, 350.0f, 4200.0f, 0.6f, 401);
   std::vector<float> v;
   for (int k = 0; k < 8; ++k) {
@@ -109,23 +108,23 @@ Pcm SynthItem() {
   static constexpr int kRun[] = {kG4, kA4, kB4, kD5, kE5, kG5, kA5, kB5, kD6, kE6, kG6};
   AddHarpRun(mix, Frames(0.12), kRun, 11, 0.045f, 0.36f, 410);
   AddSparkles(mix, Frames(0.55), 0.45f, 6, 0.2f, 420);
-  return Master(mix, JingleMaster(0.84f));
+  return mix.Finish();
 }
 
 Pcm SynthCombo() {
   // A quick coin-like rising triad with a glint on top.
-  Mix mix(Frames(0.6));
+  Mix mix(Frames(0.6), JingleMaster(0.72f));
   static constexpr int kUp[] = {kG5, kB5, kD6};
   AddBlipArpeggio(mix, 0, kUp, 3, 0.055f, 0.05f, 0.5f);
   static constexpr int kTop[] = {kG6};
   AddBellArpeggio(mix, Frames(0.165), kTop, 1, 0.0f, 0.45f, 0.4f);
   AddSparkles(mix, Frames(0.18), 0.25f, 3, 0.18f, 501);
-  return Master(mix, JingleMaster(0.8f));
+  return mix.Finish();
 }
 
 Pcm SynthNice() {
   // Two rising steps answered by a bright chord that glitters away.
-  Mix mix(Frames(1.1));
+  Mix mix(Frames(1.1), JingleMaster(0.8f));
   static constexpr int kCall[] = {kD5, kG5, kB5, kD6, kG6};
   AddBlipArpeggio(mix, 0, kCall, 5, 0.07f, 0.06f, 0.42f);
   static constexpr int kChord[] = {kG5, kB5, kD6, kG6};
@@ -146,42 +145,42 @@ Pcm SynthNice() {
   static constexpr int kBells[] = {kB6, kD7};
   AddBellArpeggio(mix, Frames(0.35), kBells, 2, 0.06f, 0.28f, 0.6f);
   AddSparkles(mix, Frames(0.4), 0.55f, 7, 0.2f, 601);
-  return Master(mix, JingleMaster(0.88f));
+  return mix.Finish();
 }
 
 Pcm SynthHurray() {
   // A little fanfare: triplet pick-up, a held major chord in brass that swells, a drum roll under
   // the pick-up, a cymbal and confetti.
-  Mix mix(Frames(1.8));
+  Mix mix(Frames(1.8), JingleMaster(0.94f));
   static constexpr int kPickup[] = {kD5};
   const float triplet = 0.085f;
   for (int k = 0; k < 3; ++k) AddBrass(mix, Frames(triplet * static_cast<float>(k)), kPickup, 1, 0.06f, 0.24f);
-  static constexpr int kChord[] = {kG4, kB4, kD5, kG5};
-  AddBrass(mix, Frames(triplet * 3), kChord, 4, 0.85f, 0.22f);
-  static constexpr int kTop[] = {kB5, kD6, kG6};
-  AddBlipArpeggio(mix, Frames(triplet * 3), kTop, 3, 0.07f, 0.5f, 0.2f);
+  static constexpr int kChord[] = {kG4, kB4, kD5};
+  AddBrass(mix, Frames(triplet * 3), kChord, 3, 0.8f, 0.27f);
+  static constexpr int kTop[] = {kG5, kB5, kD6, kG6};
+  AddBlipArpeggio(mix, Frames(triplet * 3), kTop, 4, 0.06f, 0.24f, 0.2f);
   std::vector<float> v;
-  for (int k = 0; k < 6; ++k) {
+  for (int k = 0; k < 3; ++k) {
     RenderSnare(700u + static_cast<uint32_t>(k), v);
-    mix.Add(v, Frames(0.04 * k), 0.06f + 0.02f * static_cast<float>(k), 0.1f, 0.2f);
+    mix.Add(v, Frames(0.08 * k), 0.08f + 0.04f * static_cast<float>(k), 0.1f, 0.2f);
   }
-  RenderCymbal(1.3f, 711, v);
+  RenderCymbal(0.9f, 711, v);
   mix.Add(v, Frames(triplet * 3), 0.16f, -0.2f, 0.3f);
   AddImpact(mix, Frames(triplet * 3), 60.0f, 0.35f, 712);
-  AddSparkles(mix, Frames(triplet * 3 + 0.05), 1.1f, 16, 0.2f, 713);
-  return Master(mix, JingleMaster(0.94f));
+  AddSparkles(mix, Frames(triplet * 3 + 0.05), 1.1f, 10, 0.2f, 713);
+  return mix.Finish();
 }
 
 Pcm SynthWow() {
   // The board is empty: a delighted "wow" over a harp sweep and a shimmering chord.
-  Mix mix(Frames(1.6));
+  Mix mix(Frames(1.6), JingleMaster(0.92f));
   AddWowVoice(mix, Frames(0.02), 0.95f, 196.0f, 0.75f, 801);
   static constexpr int kRun[] = {kG4, kB4, kD5, kE5, kG5, kB5, kD6, kE6, kG6, kB6};
   AddHarpRun(mix, 0, kRun, 10, 0.05f, 0.28f, 810);
   static constexpr int kChord[] = {kG5, kB5, kD6};
-  AddBellArpeggio(mix, Frames(0.5), kChord, 3, 0.0f, 0.22f, 1.0f);
+  AddBellArpeggio(mix, Frames(0.5), kChord, 3, 0.0f, 0.22f, 0.85f);
   AddSparkles(mix, Frames(0.5), 0.9f, 12, 0.2f, 820);
-  return Master(mix, JingleMaster(0.92f));
+  return mix.Finish();
 }
 
 }  // namespace art::audio

@@ -42,7 +42,13 @@ Pcm SynthKill(int count) {
   static constexpr int kNoteCount[4] = {1, 2, 3, 5};
   static constexpr float kSeconds[4] = {0.7f, 0.85f, 1.1f, 1.7f};
   static constexpr float kLevel[4] = {0.74f, 0.8f, 0.87f, 0.95f};
-  Mix mix(Frames(kSeconds[count - 1]));
+  MasterSettings m;
+  m.level = kLevel[count - 1];
+  m.reverb = true;
+  m.room = {0.9f, 6000.0f, 0.6f, 6.0f, 0.24f};
+  m.fadeInFrames = Frames(0.002);
+  m.fadeOutFrames = Frames(0.04);
+  Mix mix(Frames(kSeconds[count - 1]), m);
   const float gap = count == 4 ? 0.075f : 0.11f;
   const int hits = count == 4 ? 4 : count;
   for (int k = 0; k < hits; ++k) {
@@ -52,42 +58,36 @@ Pcm SynthKill(int count) {
   AddZap(mix, 0, 220.0f * static_cast<float>(count), 880.0f * static_cast<float>(count),
          0.12f + 0.03f * static_cast<float>(count), 0.2f);
   AddBlipArpeggio(mix, Frames(0.02), kNotes[count - 1], kNoteCount[count - 1], gap, 0.09f, 0.3f);
-  AddBellArpeggio(mix, Frames(0.02), kNotes[count - 1], kNoteCount[count - 1], gap, 0.26f, 0.5f);
+  AddBellArpeggio(mix, Frames(0.02), kNotes[count - 1], kNoteCount[count - 1], gap, 0.26f, 0.42f);
   const float landing = gap * static_cast<float>(kNoteCount[count - 1]);
   if (count >= 3) {
     std::vector<float> v;
-    RenderCymbal(count == 4 ? 1.4f : 0.8f, 1100u + static_cast<uint32_t>(count), v);
+    RenderCymbal(count == 4 ? 1.0f : 0.7f, 1100u + static_cast<uint32_t>(count), v);
     mix.Add(v, Frames(landing - gap), count == 4 ? 0.32f : 0.2f, 0.2f, 0.3f);
   }
   if (count == 4) {
     // "Many": a full chord lands after the run, with a deep boom under it.
-    static constexpr int kChord[] = {kG4, kB4, kD5, kG5, kB5};
+    static constexpr int kChord[] = {kG4, kD5, kG5};
     std::vector<float> v;
-    for (int k = 0; k < 5; ++k) {
+    for (int k = 0; k < 3; ++k) {
       LeadNote n;
       n.hz = MidiHz(static_cast<float>(kChord[k]));
-      n.gate = 0.5f;
-      n.release = 0.45f;
+      n.gate = 0.4f;
+      n.release = 0.33f;
       n.width = 0.4f;
       n.triangle = 0.3f;
       n.cutoff = 4200.0f;
       n.vibrato = 0.12f;
       n.phase = 0.23f * static_cast<float>(k);
       RenderLead(n, v);
-      mix.Add(v, Frames(landing), 0.14f, -0.5f + 0.25f * static_cast<float>(k), 0.35f);
+      mix.Add(v, Frames(landing), 0.2f, -0.4f + 0.4f * static_cast<float>(k), 0.35f);
     }
     AddImpact(mix, Frames(landing), 42.0f, 0.8f, 1200);
-    AddSparkles(mix, Frames(landing), 1.0f, 14, 0.2f, 1201);
+    AddSparkles(mix, Frames(landing), 0.9f, 10, 0.2f, 1201);
   } else if (count >= 2) {
     AddSparkles(mix, Frames(landing), 0.4f, 3 * count, 0.16f, 1300u + static_cast<uint32_t>(count));
   }
-  MasterSettings m;
-  m.level = kLevel[count - 1];
-  m.reverb = true;
-  m.room = {0.9f, 6000.0f, 0.6f, 6.0f, 0.24f};
-  m.fadeInFrames = Frames(0.002);
-  m.fadeOutFrames = Frames(0.04);
-  return Master(mix, m);
+  return mix.Finish();
 }
 
 }  // namespace art::audio
