@@ -179,10 +179,6 @@ class BeamPlayer {
   std::vector<int32_t> table_;
 };
 
-}  // namespace balance
-
-namespace balance {
-
 // Plays a plan on the compact board; the points it makes (bonus included), or -1 if a tap of the
 // plan hits no group.
 inline int32_t Replay(SearchBoard b, const Plan& plan) {
@@ -193,10 +189,9 @@ inline int32_t Replay(SearchBoard b, const Plan& plan) {
     if (!b.Has(t.x, t.y)) return -1;
     const uint8_t label = scan.label[static_cast<size_t>(t.x * kMaxRows + t.y)];
     if (label == kNoGroup) return -1;
-    int g = 0;
-    while (scan.groups[static_cast<size_t>(g)].label != label) ++g;
-    score += Points(scan.groups[static_cast<size_t>(g)].size);
-    b = Remove(b, scan, g);
+    // A group's label is its index in the scan.
+    score += Points(scan.groups[label].size);
+    b = Remove(b, scan, label);
   }
   return score + (b.live == 0 ? kClearanceBonus : 0);
 }

@@ -85,7 +85,7 @@ struct Group {
 
 // The groups of two or more blocks of a board, and which group every block belongs to.
 struct GroupScan {
-  std::array<uint8_t, 48> label;  // kNoGroup for blocks without a partner
+  std::array<uint8_t, 48> label;  // the block's group index in `groups`; kNoGroup without a partner
   std::array<Group, kCells / 2> groups;
   int count = 0;
   // Blocks per colour value + 1 (index 0 unused).
