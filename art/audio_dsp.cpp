@@ -16,6 +16,14 @@ const float* SineTable() {
   return table.data();
 }
 
+void UpsampleTwice(const float* half, int n, float* out) {
+  for (int k = 0; 2 * k + 1 < n; ++k) {
+    out[2 * k] = half[k];
+    out[2 * k + 1] = 0.5f * (half[k] + half[k + 1]);
+  }
+  if (n % 2 == 1) out[n - 1] = half[n / 2];
+}
+
 void FadeEdges(float* x, int n, int fadeIn, int fadeOut) {
   if (n <= 0) return;
   fadeIn = fadeIn < n ? fadeIn : n;

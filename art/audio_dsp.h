@@ -101,7 +101,7 @@ class Resonator {
 
 struct OnePoleLow {
   float a = 1, y = 0;
-  void SetHz(float hz) { a = 1.0f - std::exp(-kTwoPi * hz / static_cast<float>(kRate)); }
+  void SetHz(float hz, float rate = static_cast<float>(kRate)) { a = 1.0f - std::exp(-kTwoPi * hz / rate); }
   float Process(float x) { return y += a * (x - y); }
 };
 
@@ -157,7 +157,10 @@ class Biquad {
 // Chamberlin state-variable filter: the cutoff can move every sample at the cost of one multiply.
 struct Svf {
   float low = 0, band = 0, damp = 1.0f;
-  static float Coef(float hz) { return 2.0f * std::sin(kPi * std::fmin(hz, 7000.0f) / static_cast<float>(kRate)); }
+  // Stable up to about a sixth of the rate, where the cutoff is held.
+  static float Coef(float hz, float rate = static_cast<float>(kRate)) {
+    return 2.0f * std::sin(kPi * std::fmin(hz, rate / 6.3f) / rate);
+  }
   float Low(float x, float f) {
     low += f * band;
     const float high = x - low - damp * band;
@@ -199,6 +202,9 @@ struct BlepOsc {
     if (phase >= 1.0f) phase -= 1.0f;
   }
 };
+
+// out[0, n) from half-rate samples (half[k] is out[2k]) by linear interpolation; half needs n/2 + 1.
+void UpsampleTwice(const float* half, int n, float* out);
 
 // Raised-cosine ramps at both ends of a span, so nothing starts or stops with a step.
 void FadeEdges(float* x, int n, int fadeIn, int fadeOut);

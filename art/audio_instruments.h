@@ -43,6 +43,7 @@ struct LeadNote {
   float vibrato = 0.0f;   // semitones, fading in after 0.12 s
   float slideFrom = 0.0f; // semitones, glided onto the note in 40 ms
   float phase = 0.0f;     // starting phase in cycles; chord tones that start together should differ
+  bool halfRate = false;  // computed at half the rate: for soft, low-passed parts only (half the cost)
 };
 void RenderLead(const LeadNote& note, std::vector<float>& out);
 
@@ -57,6 +58,7 @@ struct BassNote {
   float sub = 0.5f;         // sine an octave below, for weight on big speakers
   float phase = 0.0f;       // starting phase in cycles
   float detune = 0.0f;      // > 0: two saws this far apart (a ratio), one filter: a fat section sound
+  bool halfRate = false;    // computed at half the rate: fine while the filter stays below 5 kHz
 };
 void RenderBass(const BassNote& note, std::vector<float>& out);
 

@@ -136,7 +136,8 @@ void RenderPluck(const PluckNote& p, std::vector<float>& out) {
       prev = x;
     }
   }
-  FadeEdges(out.data(), n, 12, std::min(n / 3, Frames(0.03)));
+  // A pick takes a fraction of a millisecond to leave the string: a softer edge than a raw burst.
+  FadeEdges(out.data(), n, 28, std::min(n / 3, Frames(0.03)));
 }
 
 namespace {
@@ -253,27 +254,38 @@ class Adsr {
 void RenderLead(const LeadNote& p, std::vector<float>& out) {
   Adsr env(p.attack, p.decay, p.sustain, p.gate, p.release);
   const int n = env.Length();
-  out.resize(static_cast<size_t>(n));
+  const int factor = p.halfRate ? 2 : 1;
+  const float rate = static_cast<float>(kRate) / static_cast<float>(factor);
+  const int m = factor == 1 ? n : n / 2 + 2;  // steps at the working rate
+  std::vector<float> half;
+  float* steps = nullptr;
+  if (factor == 1) {
+    out.resize(static_cast<size_t>(n));
+    steps = out.data();
+  } else {
+    half.resize(static_cast<size_t>(m));
+    steps = half.data();
+  }
   BlepOsc osc;
   osc.phase = p.phase - std::floor(p.phase);
   OnePoleLow lp;
-  lp.SetHz(p.cutoff);
-  const float dt0 = p.hz / static_cast<float>(kRate);
+  lp.SetHz(p.cutoff, rate);
+  const float dt0 = p.hz / rate;
   const float* sine = SineTable();
   constexpr int kBlock = 16;
-  // Pitch and loudness move slowly: they are computed every 16 samples and ramped in between.
-  const uint32_t vibStep = PhaseStep(5.5f) * kBlock;
+  // Pitch and loudness move slowly: they are computed every 16 steps and ramped in between.
+  const uint32_t vibStep = PhaseStep(5.5f) * static_cast<uint32_t>(kBlock * factor);
   uint32_t vibPhase = 0;
   const float vibDepth = p.vibrato * kSemitoneLog;
-  const int vibStart = Frames(0.12), vibRamp = Frames(0.2);
+  const int vibStart = Frames(0.12) / factor, vibRamp = Frames(0.2) / factor;
   float slide = std::exp(p.slideFrom * kSemitoneLog);
-  const int slideFrames = Frames(0.04);
-  const float slideStep = std::pow(1.0f / slide, static_cast<float>(kBlock) / static_cast<float>(slideFrames));
+  const int slideSteps = std::max(1, Frames(0.04) / factor);
+  const float slideStep = std::pow(1.0f / slide, static_cast<float>(kBlock) / static_cast<float>(slideSteps));
   float e0 = env.At(0);
-  for (int start = 0; start < n; start += kBlock) {
-    const int len = std::min(kBlock, n - start);
+  for (int start = 0; start < m; start += kBlock) {
+    const int len = std::min(kBlock, m - start);
     float dt = dt0;
-    if (start < slideFrames && p.slideFrom != 0) {
+    if (start < slideSteps && p.slideFrom != 0) {
       dt *= slide;
       slide *= slideStep;
     }
@@ -282,10 +294,10 @@ void RenderLead(const LeadNote& p, std::vector<float>& out) {
       dt *= 1.0f + vibDepth * ramp * SineAt(sine, vibPhase);
       vibPhase += vibStep;
     }
-    const float e1 = env.At(start + len);
+    const float e1 = env.At((start + len) * factor);
     const float de = (e1 - e0) / static_cast<float>(len);
     float e = e0;
-    float* o = out.data() + start;
+    float* o = steps + start;
     for (int j = 0; j < len; ++j) {
       const float tri = 4.0f * std::fabs(osc.phase - 0.5f) - 1.0f;
       const float pulse = osc.Pulse(dt, p.width);
@@ -295,38 +307,53 @@ void RenderLead(const LeadNote& p, std::vector<float>& out) {
     }
     e0 = e1;
   }
+  if (factor == 2) {
+    out.resize(static_cast<size_t>(n));
+    UpsampleTwice(half.data(), n, out.data());
+  }
   FadeEdges(out.data(), n, 0, std::min(n / 4, Frames(0.005)));
 }
 
 void RenderBass(const BassNote& p, std::vector<float>& out) {
   Adsr env(0.003f, 0.08f, 0.8f, p.gate, p.release);
   const int n = env.Length();
-  out.resize(static_cast<size_t>(n));
+  const int factor = p.halfRate ? 2 : 1;
+  const float rate = static_cast<float>(kRate) / static_cast<float>(factor);
+  const int m = factor == 1 ? n : n / 2 + 2;
+  std::vector<float> half;
+  float* steps = nullptr;
+  if (factor == 1) {
+    out.resize(static_cast<size_t>(n));
+    steps = out.data();
+  } else {
+    half.resize(static_cast<size_t>(m));
+    steps = half.data();
+  }
   BlepOsc osc, twin;
   osc.phase = p.phase - std::floor(p.phase);
   twin.phase = osc.phase + 0.5f < 1.0f ? osc.phase + 0.5f : osc.phase - 0.5f;
   const bool detuned = p.detune > 0;
-  const float dt = p.hz / static_cast<float>(kRate) * (detuned ? 1.0f - p.detune : 1.0f);
-  const float dt2 = p.hz / static_cast<float>(kRate) * (1.0f + p.detune);
+  const float dt = p.hz / rate * (detuned ? 1.0f - p.detune : 1.0f);
+  const float dt2 = p.hz / rate * (1.0f + p.detune);
   const float level = detuned ? 0.6f : 1.0f;
   Svf svf;
   svf.damp = 0.55f;
   const float* sine = SineTable();
-  const uint32_t subStep = PhaseStep(p.hz * 0.5f);
+  const uint32_t subStep = PhaseStep(p.hz * 0.5f) * static_cast<uint32_t>(factor);
   uint32_t subPhase = 0;
   constexpr int kBlock = 16;
-  // The filter sweep and the envelope move every 16 samples; the inner loop runs the oscillators.
-  const float sweepDecay = std::pow(DecayPerSample(p.filterDecay), static_cast<float>(kBlock));
+  // The filter sweep and the envelope move every 16 steps; the inner loop runs the oscillators.
+  const float sweepDecay = std::pow(DecayPerSample(p.filterDecay), static_cast<float>(kBlock * factor));
   float sweep = p.envAmount;
   float e0 = env.At(0);
-  for (int start = 0; start < n; start += kBlock) {
-    const int len = std::min(kBlock, n - start);
-    const float f = Svf::Coef(p.cutoff + sweep);
+  for (int start = 0; start < m; start += kBlock) {
+    const int len = std::min(kBlock, m - start);
+    const float f = Svf::Coef(p.cutoff + sweep, rate);
     sweep = Settle(sweep * sweepDecay);
-    const float e1 = env.At(start + len);
+    const float e1 = env.At((start + len) * factor);
     const float de = (e1 - e0) / static_cast<float>(len);
     float e = e0;
-    float* o = out.data() + start;
+    float* o = steps + start;
     for (int j = 0; j < len; ++j) {
       float x = osc.Saw(dt);
       if (detuned) x = level * (x + twin.Saw(dt2));
@@ -339,6 +366,10 @@ void RenderBass(const BassNote& p, std::vector<float>& out) {
       e += de;
     }
     e0 = e1;
+  }
+  if (factor == 2) {
+    out.resize(static_cast<size_t>(n));
+    UpsampleTwice(half.data(), n, out.data());
   }
   FadeEdges(out.data(), n, 0, std::min(n / 4, Frames(0.004)));
 }
@@ -402,13 +433,7 @@ void RenderFlute(const FluteNote& p, std::vector<float>& out) {
     chiff = chiffEnd;
   }
   out.resize(static_cast<size_t>(n));
-  float* y = out.data();
-  const float* h = half.data();
-  for (int k = 0; 2 * k + 1 < n; ++k) {
-    y[2 * k] = h[k];
-    y[2 * k + 1] = 0.5f * (h[k] + h[k + 1]);
-  }
-  if (n % 2 == 1) y[n - 1] = h[n / 2];
+  UpsampleTwice(half.data(), n, out.data());
   FadeEdges(out.data(), n, 8, std::min(n / 4, Frames(0.01)));
 }
 

@@ -101,10 +101,11 @@ struct Render {
       n.release = 0.07f;
       n.width = soft ? 0.5f : 0.32f;
       n.triangle = soft ? 1.0f : 0.25f;
-      n.cutoff = soft ? 3000.0f : 5200.0f;
+      n.cutoff = soft ? 3000.0f : 4300.0f;
       n.decay = 0.18f;
       n.sustain = 0.65f;
       n.vibrato = (style & kVibrato) ? 0.22f : 0.0f;
+      n.halfRate = soft;  // the soft double is a triangle under 3 kHz
       RenderLead(n, out);
     });
   }
@@ -131,6 +132,7 @@ struct Render {
       b.envAmount = 2200.0f;
       b.filterDecay = 0.09f;
       b.sub = 0.45f;
+      b.halfRate = true;
       RenderBass(b, out);
     });
     Place(v, meter.At(bar, beat), gain, 0.0f);
@@ -184,6 +186,7 @@ struct Render {
               n.cutoff = 1600.0f;
               n.sustain = 0.8f;
               n.phase = 0.31f * static_cast<float>(t);
+              n.halfRate = true;
               RenderLead(n, out);
             });
             Place(v, meter.At(bar, half * 2), 0.07f, pan, 0.35f);
@@ -201,6 +204,7 @@ struct Render {
             n.decay = 0.05f;
             n.sustain = 0.5f;
             n.phase = 0.31f * static_cast<float>(t);
+            n.halfRate = true;
             RenderLead(n, out);
           });
           for (int k = 0; k < 2; ++k) {

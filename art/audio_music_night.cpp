@@ -129,7 +129,7 @@ struct Render {
     PluckNote p;
     p.hz = MidiHz(static_cast<float>(n.midi));
     p.decay = 2.4f;
-    p.bright = 0.74f;
+    p.bright = 0.64f;
     p.pick = 0.11f;
     p.seconds = std::min(held + 0.55f, 1.7f);
     p.seed = seed;

@@ -61,19 +61,25 @@ void AddImpact(Mix& mix, int start, float hz, float gain, uint32_t seed) {
   const int n = Frames(0.28);
   std::vector<float> v(static_cast<size_t>(n));
   const float* sine = SineTable();
-  // The body: a sine that drops onto its pitch, driven a little into saturation. The pitch moves
-  // smoothly enough to be updated every eight samples.
+  // The body: a low sine that drops onto its pitch, driven a little into saturation. Nothing in it
+  // reaches 2 kHz, so it is computed at a quarter of the rate and interpolated up.
+  constexpr int kFactor = 4;
+  const int m = n / kFactor + 2;
+  std::vector<float> low(static_cast<size_t>(m));
   float drop = hz * 2.5f, amp = 1.0f;
-  const float dropDecay = std::pow(DecayPerSample(0.07f), 8.0f), ampDecay = DecayPerSample(0.28f);
-  uint32_t phase = 0, step = 0;
-  for (int i = 0; i < n; ++i) {
-    if ((i & 7) == 0) {
-      step = PhaseStep(hz + drop);
-      drop = Settle(drop * dropDecay);
-    }
-    phase += step;
-    v[static_cast<size_t>(i)] = SoftClip(1.8f * amp * SineAt(sine, phase)) * 0.8f;
+  const float dropDecay = std::pow(DecayPerSample(0.07f), static_cast<float>(kFactor));
+  const float ampDecay = std::pow(DecayPerSample(0.28f), static_cast<float>(kFactor));
+  uint32_t phase = 0;
+  for (int i = 0; i < m; ++i) {
+    phase += PhaseStep(hz + drop) * kFactor;
+    drop = Settle(drop * dropDecay);
+    low[static_cast<size_t>(i)] = SoftClip(1.8f * amp * SineAt(sine, phase)) * 0.8f;
     amp = Settle(amp * ampDecay);
+  }
+  for (int i = 0; i < n; ++i) {
+    const int k = i / kFactor;
+    const float t = static_cast<float>(i % kFactor) * (1.0f / kFactor);
+    v[static_cast<size_t>(i)] = low[static_cast<size_t>(k)] + (low[static_cast<size_t>(k + 1)] - low[static_cast<size_t>(k)]) * t;
   }
   // The smack: low-passed noise, gone within 60 ms.
   Noise noise(seed);

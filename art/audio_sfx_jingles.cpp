@@ -38,6 +38,7 @@ void AddBrass(Mix& mix, int start, const int* midi, int count, float gate, float
     b.filterDecay = 0.25f;
     b.sub = 0.0f;
     b.phase = 0.37f * static_cast<float>(k);
+    b.halfRate = true;
     RenderBass(b, v);
     FadeEdges(v.data(), static_cast<int>(v.size()), Frames(0.012), 0);  // brass swells in, it does not click
     const float pan = count > 1 ? -0.4f + 0.8f * static_cast<float>(k) / static_cast<float>(count - 1) : 0.0f;
@@ -139,6 +140,7 @@ Pcm SynthNice() {
     n.cutoff = 5000.0f;
     n.vibrato = 0.15f;
     n.phase = 0.29f * static_cast<float>(k);
+    n.halfRate = true;
     RenderLead(n, v);
     mix.Add(v, Frames(0.35), 0.2f, -0.45f + 0.3f * static_cast<float>(k), 0.35f);
   }
@@ -164,7 +166,7 @@ Pcm SynthHurray() {
     RenderSnare(700u + static_cast<uint32_t>(k), v);
     mix.Add(v, Frames(0.08 * k), 0.08f + 0.04f * static_cast<float>(k), 0.1f, 0.2f);
   }
-  RenderCymbal(0.9f, 711, v);
+  RenderCymbal(0.8f, 711, v);
   mix.Add(v, Frames(triplet * 3), 0.16f, -0.2f, 0.3f);
   AddImpact(mix, Frames(triplet * 3), 60.0f, 0.35f, 712);
   AddSparkles(mix, Frames(triplet * 3 + 0.05), 1.1f, 10, 0.2f, 713);

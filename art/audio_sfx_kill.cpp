@@ -62,7 +62,7 @@ Pcm SynthKill(int count) {
   const float landing = gap * static_cast<float>(kNoteCount[count - 1]);
   if (count >= 3) {
     std::vector<float> v;
-    RenderCymbal(count == 4 ? 1.0f : 0.7f, 1100u + static_cast<uint32_t>(count), v);
+    RenderCymbal(count == 4 ? 0.9f : 0.7f, 1100u + static_cast<uint32_t>(count), v);
     mix.Add(v, Frames(landing - gap), count == 4 ? 0.32f : 0.2f, 0.2f, 0.3f);
   }
   if (count == 4) {
@@ -79,6 +79,7 @@ Pcm SynthKill(int count) {
       n.cutoff = 4200.0f;
       n.vibrato = 0.12f;
       n.phase = 0.23f * static_cast<float>(k);
+      n.halfRate = true;
       RenderLead(n, v);
       mix.Add(v, Frames(landing), 0.2f, -0.4f + 0.4f * static_cast<float>(k), 0.35f);
     }
