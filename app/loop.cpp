@@ -127,11 +127,18 @@ int RunWindowed(engine::World& world, platform::Window& window) {
       quietFrames = 0;
     } else {
       ++quietFrames;
-      // Nothing new to show: keep the frame rate without burning a core (no present to wait on).
-      int fps = std::max(1, world.time().targetFrameRate);
-      double spare = 1.0 / fps - (window.NowSeconds() - now);
-      if (spare > 0) std::this_thread::sleep_for(std::chrono::duration<double>(spare));
+      // The motion stopped on a frame drawn partly from rasters of another size: draw it once more,
+      // which gives the pictures at rest rasters of their own size.
+      if (quietFrames == 1 && renderer.Stats().standInSprites > 0) {
+        renderer.Render(shown);
+        renderer.Present();
+      }
     }
+    // Keep to the target frame rate without burning a core: an unchanged frame has no present to
+    // wait on, and a software renderer's present does not wait for the display either.
+    int fps = std::max(1, world.time().targetFrameRate);
+    double spare = 1.0 / fps - (window.NowSeconds() - now);
+    if (spare > 0) std::this_thread::sleep_for(std::chrono::duration<double>(spare));
   }
 }
 

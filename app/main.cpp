@@ -1,7 +1,9 @@
 // Frostpop's entry point: flags, the backend, the start scene and the frame loop.
+#include <fmt/format.h>
+
 #include <CLI/CLI.hpp>
 #include <cstdio>
-#include <fmt/format.h>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -19,6 +21,7 @@
 #include "engine/world.h"
 #include "game/register.h"
 #include "platform/backend.h"
+#include "platform/disk_cache.h"
 
 namespace {
 
@@ -31,12 +34,15 @@ bool ParseSize(const std::string& s, int* w, int* h) {
 int main(int argc, char** argv) {
   CLI::App cli{"Frostpop: tap groups of ice blocks, outlast nine rivals."};
   bool headless = false, fullscreen = false, developer = false, version = false;
-  std::string script, size, dataDir, resourcesDir = FROSTPOP_DATA_DIR, gallery, renderAudio;
+  std::string script, size, dataDir, resourcesDir = FROSTPOP_DATA_DIR, gallery, renderAudio, renderer = "auto";
   long long seed = -1;
   cli.add_flag("--headless", headless, "Run without a window or sound device, driven by --script");
   cli.add_option("--script", script, "Headless command script (FILE, or - for standard input)");
   cli.add_option("--size", size, "Window or headless surface size in pixels, WxH (e.g. 720x1280)");
   cli.add_flag("--fullscreen", fullscreen, "Start in full screen");
+  cli.add_option("--renderer", renderer,
+                 "Drawing: software, accelerated, or auto (software when the machine has no GPU device)")
+      ->check(CLI::IsMember({"auto", "software", "accelerated"}));
   cli.add_option("--seed", seed, "Fix the random sequence (boards, opponents) for reproducible runs");
   cli.add_option("--data-dir", dataDir, "Folder for the saved game (default: the per-user data folder)");
   cli.add_option("--resources", resourcesDir, "Folder of the built-in resources")->check(CLI::ExistingDirectory);
@@ -60,10 +66,16 @@ int main(int argc, char** argv) {
   options.headless = headless || !gallery.empty();
   if (!gallery.empty()) app::GallerySize(&options.width, &options.height);
   options.fullscreen = fullscreen;
+  options.renderer = renderer == "software"      ? platform::RendererChoice::Software
+                     : renderer == "accelerated" ? platform::RendererChoice::Accelerated
+                                                 : platform::RendererChoice::Auto;
   if (gallery.empty() && !size.empty() && !ParseSize(size, &options.width, &options.height)) {
     std::cerr << "frostpop: --size wants WxH, e.g. 720x1280\n";
     return 2;
   }
+  // Rasters and synthesised sound of earlier runs make a warm start fast; headless runs neither
+  // read nor fill the user's cache, so tests and scripts are the same on every machine.
+  if (!options.headless) options.cacheDir = platform::DiskCache::DefaultDir().string();
   if (headless && script.empty()) {
     std::cerr << "frostpop: --headless needs --script FILE (or - for standard input)\n";
     return 2;
@@ -88,6 +100,11 @@ int main(int argc, char** argv) {
   game::SetCommandLineDeveloper(developer);
 
   engine::Resources resources(resourcesDir);
+  if (!options.cacheDir.empty()) {
+    // Enough for every clip of the game from a couple of builds.
+    resources.SetClipCache(
+        std::make_shared<platform::DiskCache>(std::filesystem::path(options.cacheDir) / "sound", 96ull << 20));
+  }
   if (!gallery.empty()) return app::RenderGallery(resources, *window, gallery) ? 0 : 1;
 
   engine::World world;

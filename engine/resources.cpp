@@ -1,9 +1,10 @@
 // Built-in resources: text files under data/, templates parsed once, atlases and clips from art/.
 #include "engine/resources.h"
 
+#include <fmt/format.h>
+
 #include <atomic>
 #include <filesystem>
-#include <fmt/format.h>
 #include <fstream>
 #include <sstream>
 
@@ -12,10 +13,19 @@
 #include "engine/json_util.h"
 #include "engine/log.h"
 #include "engine/template.h"
+#include "platform/build_identity.h"
+#include "platform/disk_cache.h"
+#include "platform/wav_info.h"
 
 namespace engine {
 
 namespace fs = std::filesystem;
+
+std::string Resources::ClipCacheKey(std::string_view name) {
+  const std::string& build = platform::BuildIdentity();
+  if (build.empty()) return {};
+  return fmt::format("clip/1/{}/{}", build, name);
+}
 
 uint64_t NextResourceId() {
   static std::atomic<uint64_t> next{0};
@@ -168,6 +178,17 @@ std::shared_ptr<const platform::ClipData> Resources::LoadClip(std::string_view p
       clip->wav.assign(file->begin(), file->end());
     }
   }
+  bool timed = false;  // seconds already known from the synthesiser or the cached file's header
+  const std::string cacheKey = clip->wav.empty() && clipCache_ ? ClipCacheKey(name) : std::string();
+  if (!cacheKey.empty()) {
+    if (auto bytes = clipCache_->Get(cacheKey)) {
+      if (auto seconds = platform::WavSeconds(*bytes)) {
+        clip->seconds = static_cast<float>(*seconds);
+        clip->wav = std::move(*bytes);
+        timed = true;
+      }
+    }
+  }
   if (clip->wav.empty()) {
     auto pcm = art::SynthesizeClip(name);
     if (!pcm) {
@@ -176,7 +197,11 @@ std::shared_ptr<const platform::ClipData> Resources::LoadClip(std::string_view p
     }
     clip->seconds = static_cast<float>(pcm->samples.size()) / static_cast<float>(pcm->channels * pcm->sampleRate);
     clip->wav = art::EncodeWav(*pcm);
-  } else if (clip->wav.size() > 44) {
+    pcm.reset();  // the samples are in the WAV now; not both at once while the cache is written
+    timed = true;
+    if (!cacheKey.empty()) clipCache_->Put(cacheKey, clip->wav);
+  }
+  if (!timed && clip->wav.size() > 44) {
     clip->seconds = static_cast<float>(clip->wav.size() - 44) / (44100.f * 4.f);
   }
   clip->id = NextResourceId();

@@ -11,6 +11,10 @@
 
 #include "platform/backend.h"
 
+namespace platform {
+class DiskCache;
+}
+
 namespace engine {
 
 struct Template;
@@ -47,6 +51,13 @@ class Resources {
   // "Audio/glass1": <data>/Audio/glass1.wav if present, else the synthesiser's clip.
   std::shared_ptr<const platform::ClipData> LoadClip(std::string_view path);
 
+  // Synthesised clips are kept in `cache` between runs (the music takes tens of milliseconds or
+  // more to make); null keeps none.
+  void SetClipCache(std::shared_ptr<platform::DiskCache> cache) { clipCache_ = std::move(cache); }
+  // The cache key of a synthesised clip: its name and the build that made it, so a changed
+  // synthesiser never plays an old recording. Empty when the build cannot be identified.
+  static std::string ClipCacheKey(std::string_view name);
+
   // Errors of the last load calls, for the driver and tests.
   const std::string& lastError() const { return lastError_; }
 
@@ -55,6 +66,7 @@ class Resources {
   std::map<std::string, std::shared_ptr<const Template>, std::less<>> templates_;
   std::map<std::string, std::shared_ptr<const Atlas>, std::less<>> atlases_;
   std::map<std::string, std::shared_ptr<const platform::ClipData>, std::less<>> clips_;
+  std::shared_ptr<platform::DiskCache> clipCache_;
   std::string lastError_;
 };
 

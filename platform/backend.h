@@ -87,6 +87,8 @@ struct RenderStats {
   uint64_t frames = 0;
   uint64_t spriteRasters = 0;  // SVG pictures rasterised
   uint64_t textRasters = 0;    // text blocks laid out and rendered to textures
+  uint64_t spriteDiskHits = 0;  // pictures read from the disk cache instead of rasterised
+  int standInSprites = 0;       // sprites of the last frame drawn from a raster of another size (resizing)
   size_t spriteCacheBytes = 0;
   size_t textCacheBytes = 0;
 };
@@ -168,11 +170,18 @@ class Window {
   virtual double NowSeconds() const = 0;  // monotonic
 };
 
+// How the desktop window draws. Auto: SDL's software renderer on a machine without a GPU device
+// (where "accelerated" would be a slow-starting software GL), the accelerated one otherwise.
+enum class RendererChoice { Auto, Software, Accelerated };
+
 struct WindowOptions {
   bool headless = false;      // dummy video, software renderer on a surface, recording audio device
   int width = 0, height = 0;  // 0: fit the desktop height (portrait 9:16)
   bool fullscreen = false;
   std::string title = "Frostpop";
+  RendererChoice renderer = RendererChoice::Auto;  // ignored headless
+  // Rasterised pictures are kept here between runs; empty: none kept. Ignored headless.
+  std::string cacheDir;
 };
 
 // Opens the SDL window (or the headless surface). Null with a reason in `error` if it cannot.

@@ -2,13 +2,13 @@
 #include "platform/disk_cache.h"
 
 #include <SDL_log.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fmt/format.h>
 
 #if defined(_WIN32)
 #include <process.h>
@@ -29,7 +29,9 @@ constexpr uint64_t kMulA = 0xBF58476D1CE4E5B9ull;
 constexpr uint64_t kMulB = 0x94D049BB133111EBull;
 constexpr uint64_t kMulC = 0xD6E8FEB86659FD93ull;
 
-uint64_t Rotl(uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
+uint64_t Rotl(uint64_t x, int r) {
+  return (x << r) | (x >> (64 - r));
+}
 
 uint64_t Load64(const uint8_t* p) {
   uint64_t v;
@@ -47,7 +49,9 @@ uint64_t Finish(uint64_t h) {
 }
 
 // Four independent lanes keep the multiplier busy: a 4 MB raster hashes in well under a millisecond.
-uint64_t Lane(uint64_t acc, uint64_t word) { return Rotl(acc + word * kMulC, 31) * kGolden; }
+uint64_t Lane(uint64_t acc, uint64_t word) {
+  return Rotl(acc + word * kMulC, 31) * kGolden;
+}
 
 constexpr char kMagic[4] = {'F', 'P', 'C', 'E'};
 constexpr const char* kSuffix = ".fpc";
@@ -72,7 +76,9 @@ uint32_t HeaderCheck(const Header& h, std::string_view key) {
   return static_cast<uint32_t>(Hash64(key, fields));
 }
 
-bool IsTemp(const fs::path& p) { return p.filename().string().find(".tmp") != std::string::npos; }
+bool IsTemp(const fs::path& p) {
+  return p.filename().string().find(".tmp") != std::string::npos;
+}
 
 }  // namespace
 

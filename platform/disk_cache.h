@@ -17,7 +17,9 @@ namespace platform {
 // A fast 64-bit hash of bytes for cache keys and payload checks; not for anything an attacker
 // chooses to collide.
 uint64_t Hash64(const void* data, size_t size, uint64_t seed = 0);
-inline uint64_t Hash64(std::string_view text, uint64_t seed = 0) { return Hash64(text.data(), text.size(), seed); }
+inline uint64_t Hash64(std::string_view text, uint64_t seed = 0) {
+  return Hash64(text.data(), text.size(), seed);
+}
 
 // Every entry is one file: a header naming its key, its size and a hash of its payload, then the
 // payload. A file that is cut short, altered, of another format version or of another key reads

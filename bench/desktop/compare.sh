@@ -9,7 +9,8 @@ runs="${1:-5}"
 out=build/bench-desktop
 mkdir -p "$out"
 cc -O2 -o "$out/first_frame_probe" bench/desktop/first_frame_probe.c -lX11
-[ -x build/release/frostpop ] || ./run --version > /dev/null
+bin="${FROSTPOP_BIN:-build/release/frostpop}"
+[ -x "$bin" ] || ./run --version > /dev/null
 display=:97
 Xvfb "$display" -screen 0 2560x1600x24 -nolisten tcp > "$out/xvfb.log" 2>&1 &
 xvfb=$!
@@ -32,10 +33,10 @@ measure() {
 }
 {
   # Each program once before measuring, so that all three start with warm file caches.
-  HOME="$data/warm" "$out/first_frame_probe" 0 0 build/release/frostpop --data-dir "$data/fp" > /dev/null || true
+  HOME="$data/warm" "$out/first_frame_probe" 0 0 "$bin" --data-dir "$data/fp" > /dev/null || true
   [ -x /usr/games/swell-foop ] && HOME="$data/warm" "$out/first_frame_probe" 0 0 /usr/games/swell-foop > /dev/null || true
   [ -x /usr/games/klickety ] && HOME="$data/warm" "$out/first_frame_probe" 0 0 /usr/games/klickety > /dev/null || true
-  measure frostpop build/release/frostpop --data-dir "$data/fp" --size 720x1280
+  measure frostpop "$bin" --data-dir "$data/fp" --size 720x1280
   if [ -x /usr/games/swell-foop ]; then measure swell-foop /usr/games/swell-foop; fi
   if [ -x /usr/games/klickety ]; then measure klickety /usr/games/klickety; fi
 } | tee "$out/results.txt"

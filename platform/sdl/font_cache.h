@@ -1,34 +1,42 @@
-// Open TTF fonts by pixel size, weight and outline; SDL2_ttf keeps one glyph cache per font object.
+// The open TTF faces (regular and bold), set to the pixel size and outline each use asks for.
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 
 #include "platform/sdl/font_finder.h"
 #include "platform/sdl/sdl_handles.h"
 
 namespace platform {
 
+// A CJK face costs about 2.5 MB and 2 ms to open (FreeType's glyph index and HarfBuzz's tables),
+// so each face is opened once and resized in place (FT_Set_Char_Size, as opening at that size
+// would do) instead of being opened again for every size and outline a screen uses.
 class FontCache {
  public:
-  explicit FontCache(ChineseFonts fonts);  // initialises SDL2_ttf; fonts open lazily
+  explicit FontCache(ChineseFonts fonts);  // initialises SDL2_ttf; the faces open on first use
   ~FontCache();
   FontCache(const FontCache&) = delete;
   FontCache& operator=(const FontCache&) = delete;
 
-  // Null (with one warning per face) if the file cannot be opened. The pointer is valid until the
-  // next EndFrame, so one text block can hold several sizes at once.
+  // The face set to these settings, or null (with one warning per face) if it cannot be opened.
+  // The next Get may change the settings of the same font, so fetch it again before each use.
   TTF_Font* Get(int sizePx, bool bold, int outlinePx);
 
-  // Between frames: closes every font if animations of text size have piled up too many.
-  void EndFrame();
-  size_t size() const { return fonts_.size(); }
+  // Between frames; nothing to do now that the faces are shared, kept for the renderer's rhythm.
+  void EndFrame() {}
+  int opened() const { return opened_; }
 
  private:
+  struct Face {
+    FontPtr font;
+    int sizePx = 0, outlinePx = 0;
+    bool failed = false;
+  };
   ChineseFonts faces_;
   bool ttfReady_ = false;
   bool warned_ = false;
-  std::unordered_map<uint64_t, FontPtr> fonts_;
+  int opened_ = 0;
+  Face regular_, bold_;
 };
 
 }  // namespace platform

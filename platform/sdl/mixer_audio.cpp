@@ -2,6 +2,9 @@
 #include "platform/sdl/mixer_audio.h"
 
 #include <cmath>
+#include <cstring>
+#include <optional>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -16,6 +19,34 @@ namespace {
 
 // Decoded sound is 176 kB a second; this keeps a few minutes of effects and music resident.
 constexpr size_t kChunkBudgetBytes = 64u << 20;
+
+// The PCM samples of a WAV file when they are already in the device's format (the synthesiser
+// writes 44.1 kHz 16-bit stereo, what the device is opened with), so the mixer can play them in
+// place instead of keeping a decoded copy as large as the file.
+std::optional<std::span<const uint8_t>> SamplesInDeviceFormat(const std::vector<uint8_t>& wav) {
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  if (!Mix_QuerySpec(&rate, &format, &channels) || format != AUDIO_S16LSB) return std::nullopt;
+  auto u16 = [&](size_t at) { return uint32_t{wav[at]} | uint32_t{wav[at + 1]} << 8; };
+  auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+  auto tag = [&](size_t at, const char* t) { return std::memcmp(wav.data() + at, t, 4) == 0; };
+  if (wav.size() < 12 || !tag(0, "RIFF") || !tag(8, "WAVE")) return std::nullopt;
+  bool formatMatches = false;
+  for (size_t at = 12; at + 8 <= wav.size();) {
+    const uint32_t size = u32(at + 4);
+    const size_t body = at + 8;
+    if (tag(at, "fmt ") && size >= 16 && body + 16 <= wav.size()) {
+      formatMatches =
+          u16(body) == 1 && int(u16(body + 2)) == channels && int(u32(body + 4)) == rate && u16(body + 14) == 16;
+    } else if (tag(at, "data")) {
+      if (!formatMatches || size > wav.size() - body) return std::nullopt;
+      const size_t frame = size_t(channels) * 2;
+      return std::span<const uint8_t>(wav.data() + body, size - size % frame);
+    }
+    at = body + size + (size & 1);
+  }
+  return std::nullopt;
+}
 
 int ToMixVolume(float volume) {
   return static_cast<int>(std::lround(ClampVolume(volume) * MIX_MAX_VOLUME));
@@ -38,7 +69,7 @@ class MixerAudio final : public AudioDevice {
       SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "audio: Play(%s) without a clip; nothing played", source.c_str());
       return 0;
     }
-    Mix_Chunk* chunk = ChunkFor(*clip);
+    Mix_Chunk* chunk = ChunkFor(clip);
     if (!chunk) return 0;
     const auto start = voices_.Begin(loop, [](int ch) { return Mix_Playing(ch) != 0; });
     if (start.channel < 0) {
@@ -91,9 +122,19 @@ class MixerAudio final : public AudioDevice {
   }
 
  private:
-  Mix_Chunk* ChunkFor(const ClipData& clip) {
+  Mix_Chunk* ChunkFor(const std::shared_ptr<const ClipData>& shared) {
+    const ClipData& clip = *shared;
     if (ChunkPtr* hit = chunks_.Find(clip.id)) return hit->get();
     if (broken_.contains(clip.id)) return nullptr;
+    if (auto samples = SamplesInDeviceFormat(clip.wav)) {
+      // The chunk points into the clip's bytes; the entry keeps the clip alive as long as the chunk.
+      ChunkPtr chunk(Mix_QuickLoad_RAW(const_cast<Uint8*>(samples->data()), static_cast<Uint32>(samples->size())));
+      if (chunk) {
+        Mix_Chunk* raw = chunk.get();
+        chunks_.Insert(clip.id, std::move(chunk), 0, shared);
+        return raw;
+      }
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(clip.wav.data(), static_cast<int>(clip.wav.size()));
     // Closed here rather than by the mixer: SDL2_mixer 2.6 leaks the stream of data it cannot decode.
     ChunkPtr chunk(rw ? Mix_LoadWAV_RW(rw, 0) : nullptr);
@@ -105,7 +146,7 @@ class MixerAudio final : public AudioDevice {
       return nullptr;
     }
     Mix_Chunk* raw = chunk.get();
-    chunks_.Insert(clip.id, std::move(chunk), raw->alen);
+    chunks_.Insert(clip.id, std::move(chunk), raw->alen, nullptr);
     return raw;
   }
 
@@ -118,9 +159,10 @@ class MixerAudio final : public AudioDevice {
       it->second.lastUse = ++clock;
       return &it->second.chunk;
     }
-    void Insert(uint64_t id, ChunkPtr chunk, size_t size) {
+    // `size`: bytes the chunk holds of its own; one playing from `source` in place holds none.
+    void Insert(uint64_t id, ChunkPtr chunk, size_t size, std::shared_ptr<const ClipData> source) {
       bytes += size;
-      map[id] = Entry{std::move(chunk), size, ++clock};
+      map[id] = Entry{std::move(source), std::move(chunk), size, ++clock};
       while (bytes > budget && EvictOneIdle(id)) {
       }
     }
@@ -146,6 +188,7 @@ class MixerAudio final : public AudioDevice {
       bytes = 0;
     }
     struct Entry {
+      std::shared_ptr<const ClipData> source;  // declared first, so the chunk goes before its samples
       ChunkPtr chunk;
       size_t bytes = 0;
       uint64_t lastUse = 0;

@@ -1,6 +1,10 @@
-// OpenWindow: the desktop window with an accelerated renderer and the mixer, or the headless surface.
+// OpenWindow: the desktop window with its renderer and the mixer, or the headless surface.
 #include <SDL.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <utility>
 
 #include "platform/backend.h"
 #include "platform/recording_audio.h"
@@ -19,6 +23,12 @@ constexpr int kHeadlessWidth = 720;
 constexpr int kHeadlessHeight = 1280;
 
 void SetHintsBeforeInit(const WindowOptions& options) {
+#if defined(__linux__) && !defined(__ANDROID__)
+  // The game reads no typed text, yet Xlib's input method parses the locale's whole compose table
+  // (about 15 ms of CPU) while SDL opens the display. An empty table skips that; one the user
+  // chose is kept.
+  if (!options.headless) setenv("XCOMPOSEFILE", "/dev/null", 0);
+#endif
   // Defaults only: a user's environment variables still win.
   SDL_SetHintWithPriority(SDL_HINT_APP_NAME, options.title.c_str(), SDL_HINT_DEFAULT);
   SDL_setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
@@ -45,6 +55,44 @@ void WindowSize(const WindowOptions& options, int* w, int* h) {
   *h = options.height > 0 ? options.height : height;
 }
 
+// Linux: a render node or NVIDIA's device. Without either, SDL's "accelerated" renderer is Mesa's
+// software GL, which costs about 100 ms and 75 MiB to start and draws no faster than SDL's own
+// software renderer. Other systems always have a GPU driver.
+bool HasGpuDevice() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/dev/dri", ec)) {
+    if (entry.path().filename().string().starts_with("renderD")) return true;
+  }
+  return fs::exists("/dev/nvidiactl", ec) || fs::exists("/dev/nvidia0", ec);
+#else
+  return true;
+#endif
+}
+
+RendererPtr CreateSoftwareRenderer(SDL_Window* window) {
+  // The window's pixels then go to the display as they are (X11: shared memory) instead of
+  // through a GL texture, which would bring the software GL back in by another door.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  return RendererPtr(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
+}
+
+RendererPtr CreateWindowRenderer(SDL_Window* window, RendererChoice choice) {
+  const bool software = choice == RendererChoice::Software || (choice == RendererChoice::Auto && !HasGpuDevice());
+  if (software) return CreateSoftwareRenderer(window);
+  RendererPtr renderer(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+  if (renderer) return renderer;
+  SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "render: no accelerated renderer (%s); drawing in software",
+              SDL_GetError());
+  return CreateSoftwareRenderer(window);
+}
+
+bool IsSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
 std::unique_ptr<AudioDevice> OpenSound() {
   std::string why;
   if (auto mixer = OpenMixerAudio(&why)) return mixer;
@@ -60,6 +108,12 @@ std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* er
     return nullptr;
   };
   SetHintsBeforeInit(options);
+  // fontconfig reads its configuration while SDL connects to the display: neither needs the other.
+  auto fontLookup = std::async(std::launch::async, [] {
+    std::string why;
+    auto fonts = FindChineseFonts(&why);
+    return std::pair{std::move(fonts), std::move(why)};
+  });
   constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER;
   const int init = SDL_InitSubSystem(kSubsystems);
   if (options.headless) SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // a later windowed open picks the real driver
@@ -72,8 +126,7 @@ std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* er
     }
   } release;
 
-  std::string fontError;
-  auto fonts = FindChineseFonts(&fontError);
+  auto [fonts, fontError] = fontLookup.get();
   if (!fonts) return fail(fontError);
 
   WindowPtr window;
@@ -94,17 +147,20 @@ std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* er
     window.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags));
     if (!window) return fail(std::string("cannot open the window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(window.get(), 270, 480);
-    renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-    if (!renderer) {
-      SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "render: no accelerated renderer (%s); drawing in software",
-                  SDL_GetError());
-      renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
-    }
+    renderer = CreateWindowRenderer(window.get(), options.renderer);
     if (!renderer) return fail(std::string("cannot make a renderer: ") + SDL_GetError());
     SDL_DisableScreenSaver();
   }
 
-  auto sdlRenderer = std::make_unique<SdlRenderer>(std::move(renderer), std::move(*fonts), !options.headless);
+  // A software window keeps its pixels after presenting, so it needs no canvas for screenshots.
+  SdlRenderer::Options drawing;
+  drawing.offscreen = !options.headless && !IsSoftware(renderer.get());
+  // A screenshot must not depend on what was drawn before it, so headless pictures are always
+  // rasterised at their size; and tests must not fill the user's cache.
+  drawing.standIns = !options.headless;
+  if (!options.headless && !options.cacheDir.empty())
+    drawing.cacheDir = std::filesystem::path(options.cacheDir) / "rasters";
+  auto sdlRenderer = std::make_unique<SdlRenderer>(std::move(renderer), std::move(*fonts), drawing);
   std::unique_ptr<AudioDevice> audio = options.headless ? std::make_unique<RecordingAudio>() : OpenSound();
   release.armed = false;
   return std::make_unique<SdlWindow>(std::move(window), std::move(surface), std::move(sdlRenderer), std::move(audio));

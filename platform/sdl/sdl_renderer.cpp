@@ -5,13 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace platform {
 
 namespace {
-
-// A sprite blown up past this is stretched from a texture of this size instead of one the size of a wall.
-constexpr int kMaxRasterSide = 4096;
 
 SDL_Rect ToPixels(const RectF& r) {
   const auto x0 = static_cast<int>(std::lround(r.x));
@@ -23,12 +21,31 @@ SDL_Rect ToPixels(const RectF& r) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(RendererPtr renderer, ChineseFonts fonts, bool offscreen)
+namespace {
+
+// Enough for every picture of the game at two window sizes.
+constexpr uint64_t kRasterDiskBudget = 192ull << 20;
+
+SpriteCache::Options SpriteOptions(const SdlRenderer::Options& options, DiskCache* disk) {
+  SpriteCache::Options o;
+  o.standIns = options.standIns;
+  o.disk = disk;
+  o.threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  return o;
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(RendererPtr renderer, ChineseFonts fonts, const Options& options)
     : renderer_(std::move(renderer)),
+      disk_(options.cacheDir.empty() ? nullptr : std::make_unique<DiskCache>(options.cacheDir, kRasterDiskBudget)),
       fonts_(std::make_unique<FontCache>(std::move(fonts))),
-      sprites_(std::make_unique<SpriteCache>(renderer_.get())),
+      sprites_(std::make_unique<SpriteCache>(renderer_.get(), SpriteOptions(options, disk_.get()))),
       text_(std::make_unique<TextPainter>(renderer_.get(), *fonts_)),
-      offscreen_(offscreen && SDL_RenderTargetSupported(renderer_.get())) {
+      offscreen_(options.offscreen && SDL_RenderTargetSupported(renderer_.get())) {
+  SDL_RendererInfo info{};
+  windowKeepsFrame_ = !offscreen_ && SDL_RenderGetWindow(renderer_.get()) &&
+                      SDL_GetRendererInfo(renderer_.get(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   RefreshSize();
 }
 
@@ -76,6 +93,21 @@ void SdlRenderer::Render(const DrawList& list) {
   SDL_SetRenderDrawColor(r, list.clear.r, list.clear.g, list.clear.b, list.clear.a);
   SDL_RenderClear(r);
 
+  // Every picture the frame lacks is made before drawing starts, several at once.
+  sprites_->BeginFrame();
+  for (const DrawCmd& cmd : list.cmds) {
+    if (cmd.kind != DrawCmd::Kind::Sprite) continue;
+    if (cmd.clip) {
+      const SDL_Rect rect = ToPixels(*cmd.clip);
+      if (rect.w <= 0 || rect.h <= 0) continue;
+    }
+    SDL_FRect dst;
+    bool rotated = false;
+    int rw = 0, rh = 0;
+    if (PlaceSprite(cmd.sprite, &dst, &rotated, &rw, &rh)) sprites_->Want(*cmd.sprite.image, rw, rh);
+  }
+  sprites_->MakeWanted();
+
   std::optional<RectF> clip;
   for (const DrawCmd& cmd : list.cmds) {
     if (cmd.clip != clip) {
@@ -110,22 +142,31 @@ void SdlRenderer::Render(const DrawList& list) {
   ++frames_;
 }
 
-void SdlRenderer::DrawSprite(const SpriteCmd& cmd) {
-  if (!cmd.image || cmd.image->svg.empty() || cmd.tint.a == 0) return;
+bool SdlRenderer::PlaceSprite(const SpriteCmd& cmd, SDL_FRect* dst, bool* rotated, int* rw, int* rh) const {
+  if (!cmd.image || cmd.image->svg.empty() || cmd.tint.a == 0) return false;
   const float fill = std::clamp(cmd.fillH, 0.0f, 1.0f);
-  if (!(fill > 0) || !(cmd.dst.w > 0) || !(cmd.dst.h > 0)) return;
-
-  SDL_FRect dst{cmd.dst.x, cmd.dst.y, cmd.dst.w, cmd.dst.h};
-  const bool rotated = std::fmod(cmd.rotationDeg, 360.0f) != 0;
-  if (!rotated) {
+  if (!(fill > 0) || !(cmd.dst.w > 0) || !(cmd.dst.h > 0)) return false;
+  *dst = SDL_FRect{cmd.dst.x, cmd.dst.y, cmd.dst.w, cmd.dst.h};
+  *rotated = std::fmod(cmd.rotationDeg, 360.0f) != 0;
+  if (!*rotated) {
     // Whole pixels keep an upright picture as sharp as it was rasterised.
     const SDL_Rect px = ToPixels(cmd.dst);
-    if (px.w <= 0 || px.h <= 0) return;
-    dst = SDL_FRect{float(px.x), float(px.y), float(px.w), float(px.h)};
+    if (px.w <= 0 || px.h <= 0) return false;
+    *dst = SDL_FRect{float(px.x), float(px.y), float(px.w), float(px.h)};
   }
-  const int rw = std::min(kMaxRasterSide, static_cast<int>(std::ceil(dst.w)));
-  const int rh = std::min(kMaxRasterSide, static_cast<int>(std::ceil(dst.h)));
-  SDL_Texture* tex = sprites_->Get(*cmd.image, rw, rh);
+  *rw = std::min(kMaxRasterSide, static_cast<int>(std::ceil(dst->w)));
+  *rh = std::min(kMaxRasterSide, static_cast<int>(std::ceil(dst->h)));
+  return true;
+}
+
+void SdlRenderer::DrawSprite(const SpriteCmd& cmd) {
+  SDL_FRect dst;
+  bool rotated = false;
+  int rw = 0, rh = 0;
+  if (!PlaceSprite(cmd, &dst, &rotated, &rw, &rh)) return;
+  const float fill = std::clamp(cmd.fillH, 0.0f, 1.0f);
+  const SpriteCache::Hit hit = sprites_->Get(*cmd.image, rw, rh, cmd.tint);
+  SDL_Texture* tex = hit.texture;
   if (!tex) return;
   int tw = 0, th = 0;
   SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
@@ -138,8 +179,16 @@ void SdlRenderer::DrawSprite(const SpriteCmd& cmd) {
     if (src.w <= 0) return;
     dst.w = fullWidth * static_cast<float>(src.w) / static_cast<float>(tw);
   }
-  SDL_SetTextureColorMod(tex, cmd.tint.r, cmd.tint.g, cmd.tint.b);
+  if (hit.tinted) {
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+  } else {
+    SDL_SetTextureColorMod(tex, cmd.tint.r, cmd.tint.g, cmd.tint.b);
+  }
   SDL_SetTextureAlphaMod(tex, cmd.tint.a);
+  // An opaque picture drawn upright at full alpha covers what is under it: copying is exact and
+  // several times cheaper than blending (a full-screen background in software most of all).
+  const bool cover = hit.opaque && cmd.tint.a == 255 && !rotated;
+  SDL_SetTextureBlendMode(tex, cover ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   if (rotated) {
     const SDL_FPoint centre{fullWidth / 2, dst.h / 2};  // of the whole picture, also when it is cropped
     SDL_RenderCopyExF(renderer_.get(), tex, &src, &dst, cmd.rotationDeg, &centre, SDL_FLIP_NONE);
@@ -168,7 +217,7 @@ void SdlRenderer::Present() {
 }
 
 void SdlRenderer::Repaint() {
-  if (offscreen_ && canvas_ && rendered_) Present();
+  if (rendered_ && ((offscreen_ && canvas_) || windowKeepsFrame_)) Present();
 }
 
 bool SdlRenderer::SavePng(const std::string& path, std::string* error) {
@@ -214,6 +263,8 @@ RenderStats SdlRenderer::Stats() const {
   RenderStats s;
   s.frames = frames_;
   s.spriteRasters = sprites_->rasters();
+  s.spriteDiskHits = sprites_->diskHits();
+  s.standInSprites = sprites_->standIns();
   s.textRasters = text_->rasters();
   s.spriteCacheBytes = sprites_->cacheBytes();
   s.textCacheBytes = text_->cacheBytes();

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
 
 #include "platform/backend.h"
@@ -16,9 +17,14 @@ namespace platform {
 
 class SdlRenderer final : public Renderer {
  public:
-  // `offscreen`: draw into a texture and copy it to the window on Present, so that SavePng can read
-  // the last frame at any time (a window's back buffer is undefined after presenting).
-  SdlRenderer(RendererPtr renderer, ChineseFonts fonts, bool offscreen);
+  struct Options {
+    // Draw into a texture and copy it to the window on Present, so that SavePng can read the last
+    // frame at any time (a window's back buffer is undefined after presenting).
+    bool offscreen = false;
+    bool standIns = false;           // see SpriteCache::Options
+    std::filesystem::path cacheDir;  // rasters are kept here between runs; empty: not kept
+  };
+  SdlRenderer(RendererPtr renderer, ChineseFonts fonts, const Options& options);
   ~SdlRenderer() override;
 
   int Width() const override { return width_; }
@@ -40,16 +46,20 @@ class SdlRenderer final : public Renderer {
   void SetSuspended(bool suspended) { suspended_ = suspended; }
 
  private:
+  // Where a sprite goes and the raster size it needs; false if it shows nothing.
+  bool PlaceSprite(const SpriteCmd& cmd, SDL_FRect* dst, bool* rotated, int* rw, int* rh) const;
   void DrawSprite(const SpriteCmd& cmd);
   void DrawFill(const FillCmd& cmd);
   bool EnsureCanvas();
 
   RendererPtr renderer_;
+  std::unique_ptr<DiskCache> disk_;
   std::unique_ptr<FontCache> fonts_;
   std::unique_ptr<SpriteCache> sprites_;
   std::unique_ptr<TextPainter> text_;
   TexturePtr canvas_;
   bool offscreen_;
+  bool windowKeepsFrame_ = false;  // a software window: its surface still holds the last frame
   bool rendered_ = false;  // the canvas (or surface) holds a finished frame
   int width_ = 0, height_ = 0;
   uint64_t frames_ = 0;

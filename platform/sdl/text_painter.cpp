@@ -71,7 +71,8 @@ TextPainter::TextPainter(SDL_Renderer* renderer, FontCache& fonts)
 
 TextPainter::Layout TextPainter::LayOut(const TextCmd& cmd) {
   Layout out;
-  std::vector<TTF_Font*> runFonts(cmd.runs.size(), nullptr);
+  // The fonts share one object per face, so each use asks for its run's font again.
+  auto fontOf = [&](size_t run) { return fonts_.Get(SizeOf(cmd.runs[run]), BoldOf(cmd, cmd.runs[run]), 0); };
   std::vector<WrapItem> items;
   struct Origin {
     size_t run;
@@ -81,9 +82,8 @@ TextPainter::Layout TextPainter::LayOut(const TextCmd& cmd) {
   for (size_t r = 0; r < cmd.runs.size(); ++r) {
     const TextRun& run = cmd.runs[r];
     if (run.text.empty() || SizeOf(run) < 1) continue;
-    TTF_Font* font = fonts_.Get(SizeOf(run), BoldOf(cmd, run), 0);
+    TTF_Font* font = fontOf(r);
     if (!font) continue;
-    runFonts[r] = font;
     for (const CodePoint& cp : DecodeUtf8(run.text)) {
       if (cp.ch == U'\r') continue;
       int advance = 0;
@@ -117,7 +117,7 @@ TextPainter::Layout TextPainter::LayOut(const TextCmd& cmd) {
       seg.text = cmd.runs[run].text.substr(origins[i].byteBegin, origins[j - 1].byteEnd - origins[i].byteBegin);
       std::replace(seg.text.begin(), seg.text.end(), '\t', ' ');
       seg.text.erase(std::remove(seg.text.begin(), seg.text.end(), '\r'), seg.text.end());
-      TTF_Font* font = runFonts[run];
+      TTF_Font* font = fontOf(run);
       int w = 0, h = 0;
       if (TTF_SizeUTF8(font, seg.text.c_str(), &w, &h) != 0) w = 0;
       seg.x = line.width;
@@ -130,7 +130,8 @@ TextPainter::Layout TextPainter::LayOut(const TextCmd& cmd) {
     size_t metricsFrom = line.firstSegment;
     const size_t metricsTo = std::max(out.segments.size(), line.firstSegment + 1);
     for (size_t s = metricsFrom; s < metricsTo; ++s) {
-      TTF_Font* font = runFonts[s < out.segments.size() ? out.segments[s].run : fallbackRun];
+      TTF_Font* font = fontOf(s < out.segments.size() ? out.segments[s].run : fallbackRun);
+      if (!font) continue;
       line.ascent = std::max(line.ascent, static_cast<float>(TTF_FontAscent(font)));
       line.descent = std::max(line.descent, static_cast<float>(-TTF_FontDescent(font)));
       line.skip = std::max(line.skip, static_cast<float>(TTF_FontLineSkip(font)));
