@@ -67,7 +67,7 @@ inline float SineAt(const float* table, uint32_t phase) {
 }
 
 // A damped sinusoid, y[n] = A r^n sin(w n), from a two-pole recursion: two multiplies per sample.
-// Bells, glass partials and wood blocks are sums of these.
+// (Banks of partials use a four-step form of the same recursion; see RenderPartials.)
 class Resonator {
  public:
   Resonator() = default;
@@ -87,13 +87,6 @@ class Resonator {
     y1_ = y;
     return out;
   }
-  // Used as a resonant filter: the input rings the resonance.
-  float Process(float x) {
-    const float y = x + c_ * y1_ - r2_ * y2_;
-    y2_ = y1_;
-    y1_ = y;
-    return y;
-  }
 
  private:
   float c_ = 0, r2_ = 0, y1_ = 0, y2_ = 0;
@@ -103,17 +96,6 @@ struct OnePoleLow {
   float a = 1, y = 0;
   void SetHz(float hz, float rate = static_cast<float>(kRate)) { a = 1.0f - std::exp(-kTwoPi * hz / rate); }
   float Process(float x) { return y += a * (x - y); }
-};
-
-// Removes DC and sub-audio drift.
-struct DcBlock {
-  float r = 0.9986f, x1 = 0, y1 = 0;
-  float Process(float x) {
-    const float y = x - x1 + r * y1;
-    x1 = x;
-    y1 = y;
-    return y;
-  }
 };
 
 // RBJ biquad, transposed direct form II.
@@ -190,10 +172,11 @@ struct BlepOsc {
     Advance(dt);
     return v;
   }
+  // Zero-mean: a narrow pulse would otherwise carry a DC offset of 2 * width - 1.
   float Pulse(float dt, float width) {
     float t2 = phase + (1.0f - width);
     if (t2 >= 1.0f) t2 -= 1.0f;
-    const float v = (phase < width ? 1.0f : -1.0f) + PolyBlep(phase, dt) - PolyBlep(t2, dt);
+    const float v = (phase < width ? 1.0f : -1.0f) + PolyBlep(phase, dt) - PolyBlep(t2, dt) + (1.0f - 2.0f * width);
     Advance(dt);
     return v;
   }

@@ -71,7 +71,9 @@ void UpsampleAdd4(float* __restrict dst, const float* __restrict y, int n, float
 // step would share its low address bits, which some CPUs mistake for a dependency.
 constexpr int kEchoRing = 8192, kRoomRing = 2048;
 constexpr int StrideOf(int ring) { return ring + 80; }
-constexpr int kBlock = 64;  // steps per block; no delay line is shorter
+// Steps per block. Echo and network lines are at least this long, so their reads never see the
+// block's own writes; the short all-passes and pre-delay do, which the step-by-step loop allows.
+constexpr int kBlock = 64;
 
 // Two-tap damping in a feedback path: weight of the newer sample for the wanted brightness.
 float TwoTapWeight(float hz, float rate) { return std::clamp(0.5f + hz / rate, 0.5f, 1.0f); }
@@ -145,7 +147,7 @@ struct Mix::Sends {
       // The sends are full-rate: each step takes the mean of its four frames. Blocks never straddle
       // a multiple of kRing quarter frames, and the window is a multiple of that.
       const float* send = mix.verbSend_.data() + ((4 * i) & mix.mask_);
-      const float* echoIn = mix.echoSend_.data() + ((4 * i) & mix.mask_);
+      const float* echoIn = kEcho ? mix.echoSend_.data() + ((4 * i) & mix.mask_) : nullptr;
       const float *pre = rp[0], *a1 = rp[1], *a2 = rp[2];
       const float *o0 = rp[3], *o1 = rp[4], *o2 = rp[5], *o3 = rp[6];
       const float *q0 = rp[7], *q1 = rp[8], *q2 = rp[9], *q3 = rp[10];
@@ -198,8 +200,16 @@ struct Mix::Sends {
   float prevL = 0, prevR = 0;
 };
 
+namespace {
+
+// A loop's tail folds back onto its start once, so a tail is never longer than the loop itself.
+int Length(int frames, int loop) { return std::max(1, loop > 0 ? std::min(frames, 2 * loop) : frames); }
+
+}  // namespace
+
 Mix::Mix(int frames, const MasterSettings& settings)
-    : s_(settings), total_(std::max(frames, 1)), padded_((total_ + 3) & ~3), streamed_(settings.gain > 0),
+    : s_(settings), total_(Length(frames, settings.loopFrames)), padded_((total_ + 3) & ~3),
+      streamed_(settings.gain > 0),
       sends_(std::make_unique<Sends>(settings)) {
   // A streamed clip runs through a ring of about three seconds (a power of two, so positions wrap with
   // a mask); a clip held whole gets a buffer just long enough and never wraps. Either way the length

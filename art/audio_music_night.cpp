@@ -18,8 +18,8 @@ namespace {
 
 constexpr int kBars = 16;
 constexpr double kBpm = 100.0;
-// Fixed master gain (the piece is streamed, so it cannot be normalised after the fact): puts the
-// loudest moment about 1.5 dB under full scale going into the soft limiter.
+// Fixed master gain (the piece is streamed, so it cannot be normalised after the fact): brings the
+// loudest moment to about -0.7 dB going into the soft limiter, which holds it under -1 dBFS.
 constexpr float kMasterGain = 0.63f;
 
 // Pitches of the mode.

@@ -84,6 +84,19 @@ TEST(AudioClips, AreStereo16BitAudibleAndBelowFullScale) {
   }
 }
 
+TEST(AudioClips, CarryNoDcOffset) {
+  // An offset wastes headroom and thumps when a clip starts or stops; narrow pulse waves cause one.
+  for (const std::string& name : art::ClipNames()) {
+    SCOPED_TRACE(name);
+    const art::Pcm& pcm = Clip(name);
+    for (size_t ch = 0; ch < 2; ++ch) {
+      double sum = 0;
+      for (size_t i = ch; i < pcm.samples.size(); i += 2) sum += pcm.samples[i];
+      EXPECT_LT(std::fabs(sum / static_cast<double>(pcm.samples.size() / 2)), 32767 * 0.005) << "channel " << ch;
+    }
+  }
+}
+
 TEST(AudioClips, MusicLoopsLastAtLeastThirtySecondsAndEffectsDoNotLoop) {
   for (const std::string& name : art::ClipNames()) {
     SCOPED_TRACE(name);
