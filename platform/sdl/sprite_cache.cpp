@@ -198,7 +198,10 @@ bool SpriteCache::Tint(const SvgImage& image, Raster& raster, int w, int h, uint
     std::vector<RasterJob> jobs{std::move(job)};
     RunRasterJobs(jobs, options_.disk, 1);
     ok = jobs[0].ok;
-    if (ok) raster.bakedTint = kWhite;
+    if (ok) {
+      raster.bakedTint = kWhite;
+      ++(jobs[0].fromDisk ? diskHits_ : rasters_);
+    }
   }
   if (ok && rgb != kWhite) {
     const uint32_t mr = rgb >> 16 & 0xFF, mg = rgb >> 8 & 0xFF, mb = rgb & 0xFF;

@@ -67,5 +67,32 @@ TEST_F(MixerAudioTest, ABrokenClipIsSilentAndNotRecorded) {
   EXPECT_TRUE(audio_->TakePlayed().empty());
 }
 
+// 44.1 kHz 16-bit stereo, the synthesiser's format and the device's: played from the clip's own bytes.
+std::shared_ptr<const ClipData> DeviceFormatClip(uint64_t id, double seconds) {
+  auto wav = wav_fixture::MakeWav(static_cast<uint32_t>(seconds * 44100) * 2, 44100);
+  wav[22] = 2;                                                      // channels
+  const uint32_t byteRate = 44100 * 4;
+  for (int i = 0; i < 4; ++i) wav[28 + i] = uint8_t(byteRate >> (8 * i));
+  wav[32] = 4;                                                      // bytes per frame
+  auto clip = std::make_shared<ClipData>();
+  clip->id = id;
+  clip->name = "music";
+  clip->wav = std::move(wav);
+  clip->seconds = static_cast<float>(seconds);
+  return clip;
+}
+
+TEST_F(MixerAudioTest, AClipPlayedInPlaceOutlivesTheLastOtherReferenceToIt) {
+  auto clip = DeviceFormatClip(9, 0.5);
+  const VoiceId voice = audio_->Play(clip, 1, true, "bgm");
+  ASSERT_NE(voice, 0);
+  clip.reset();  // the mixer still reads the samples: it must hold the clip itself
+  audio_->PauseAll(false);
+  SDL_Delay(60);  // the dummy driver mixes on its own thread meanwhile
+  EXPECT_TRUE(audio_->IsPlaying(voice));
+  audio_->Stop(voice);
+  EXPECT_FALSE(audio_->IsPlaying(voice));
+}
+
 }  // namespace
 }  // namespace platform
