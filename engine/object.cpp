@@ -17,57 +17,72 @@ Object::~Object() {
   lifetime_.Expire();
 }
 
-bool Object::activeInHierarchy() const {
-  for (const Object* o = this; o; o = o->parent_)
-    if (!o->activeSelf_) return false;
-  return true;
+void Object::RefreshHierarchyFlag() {
+  activeInHierarchy_ = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+  for (auto& ch : children_) ch->RefreshHierarchyFlag();
+}
+
+void Object::SetActiveFlagSilently(bool active) {
+  activeSelf_ = active;
+  RefreshHierarchyFlag();
 }
 
 void Object::SetActive(bool active) {
   if (activeSelf_ == active) return;
-  bool was = activeInHierarchy();
+  bool was = activeInHierarchy_;
   activeSelf_ = active;
   world_->MarkDirty();
   PropagateActive(was);
 }
 
-// Delivers Awake/OnEnable/OnDisable to the subtree whose hierarchy state just changed.
+// The cached hierarchy flags of the whole subtree are brought up to date first, so that every hook
+// sees the final state; then each component is reconciled with its object's state. Reconciling is
+// idempotent, so a hook that changes the tree again cannot make a component hear a hook twice.
 void Object::PropagateActive(bool wasActive) {
-  bool now = activeInHierarchy();
-  if (now == wasActive) return;
+  RefreshHierarchyFlag();
+  if (activeInHierarchy_ == wasActive) return;
+  Reconcile();
+}
+
+void Object::Reconcile() {
+  bool now = activeInHierarchy_;
   // Snapshot: hooks may add components or children.
-  std::vector<Component*> comps;
-  for (auto& c : components_) comps.push_back(c.get());
-  for (Component* c : comps) {
-    if (c->destroyed_) continue;
+  std::vector<Ref<Component>> comps;
+  comps.reserve(components_.size());
+  for (auto& c : components_) comps.emplace_back(c.get());
+  for (auto& ref : comps) {
+    Component* c = ref.get();
+    if (!c || c->destroyed_) continue;
     if (now) {
       if (!c->awoken_) {
         c->awoken_ = true;
         c->Awake();
       }
-      if (c->enabled_ && !c->enabledCalled_ && activeInHierarchy()) {
+      if (ref && c->enabled_ && !c->enabledCalled_ && activeInHierarchy_) {
         c->enabledCalled_ = true;
         c->OnEnable();
       }
-    } else if (c->enabledCalled_) {
-      c->enabledCalled_ = false;
-      world_->StopRoutines(c);
-      c->OnDisable();
     } else {
       world_->StopRoutines(c);
+      if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->OnDisable();
+      }
     }
   }
   std::vector<Ref<Object>> kids;
+  kids.reserve(children_.size());
   for (auto& ch : children_) kids.emplace_back(ch.get());
+  // Children that are inactive on their own were inactive before and after.
   for (auto& k : kids)
-    if (Object* o = k.get(); o && o->activeSelf_ && o->parent_ == this) o->PropagateActive(wasActive);
+    if (Object* o = k.get(); o && o->activeSelf_ && o->parent_ == this) o->Reconcile();
 }
 
 void Object::SetParent(Object* parent, int index) {
   if (parent == this) return;
   for (Object* p = parent; p; p = p->parent_)
     if (p == this) return;  // would make a cycle
-  bool was = activeInHierarchy();
+  bool was = activeInHierarchy_;
   std::unique_ptr<Object> self;
   if (parent_) {
     auto& sib = parent_->children_;

@@ -36,7 +36,7 @@ class Object {
   void SetName(std::string name) { name_ = std::move(name); }
 
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const { return activeInHierarchy_; }  // cached; kept by SetActive/SetParent
   void SetActive(bool active);
 
   Object* parent() const { return parent_; }
@@ -82,7 +82,7 @@ class Object {
   World& world() const { return *world_; }
   Lifetime& lifetime() { return lifetime_; }
   // Engine-internal: sets the own flag without delivering hooks (templates are built inactive).
-  void SetActiveFlagSilently(bool active) { activeSelf_ = active; }
+  void SetActiveFlagSilently(bool active);
   uint64_t serial() const { return serial_; }  // creation order, unique for the process
 
  private:
@@ -91,11 +91,14 @@ class Object {
   Object(World* world, std::string name);
   Component* Attach(std::unique_ptr<Component> c);
   void PropagateActive(bool wasActive);
+  void Reconcile();
+  void RefreshHierarchyFlag();
   void CollectDestroy();
 
   World* world_;
   std::string name_;
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
   bool destroyRequested_ = false;
   bool dontDestroyOnLoad_ = false;
   Object* parent_ = nullptr;

@@ -45,6 +45,7 @@ Object* World::CreateObject(std::string name, Object* parent) {
   if (parent) {
     // A new object has no components yet, so joining the parent needs no hooks.
     raw->parent_ = parent;
+    raw->activeInHierarchy_ = parent->activeInHierarchy_;
     parent->children_.push_back(std::move(o));
   } else {
     roots_.push_back(std::move(o));

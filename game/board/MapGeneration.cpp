@@ -75,6 +75,11 @@ bool MapManager::BeginBoard(int column, int row) {
   if (column != 5) engine::Log::Error(fmt::format("CreateMap: the board is built for 5 columns, the level has {}", column));
   curColumn = column;
   curRow = row;
+  // Blocks cleared from earlier boards wait, inactive, under "Del". Nothing refers to them once a new
+  // board is built, so they go now; kept for ever they would pile up game after game and every frame
+  // would walk their components.
+  if (engine::Object* parked = del.get())
+    for (auto& child : parked->children()) child->Destroy();
   SetMaskActive(true);
   markedId.clear();
   dic_fall.clear();

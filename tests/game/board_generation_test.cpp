@@ -163,6 +163,13 @@ TEST_F(BoardGenerationTest, ClearDataParksEveryBlockUnderDelAndIsHarmlessTwice) 
   }
   Step(2);  // parked, not destroyed
   for (auto& r : old) EXPECT_TRUE(r);
+
+  // The next board lets them go, so parked blocks do not pile up game after game.
+  Generate(3);
+  Step(1);
+  for (auto& r : old) EXPECT_FALSE(r);
+  EXPECT_EQ(del->children().size(), 0u);
+  EXPECT_EQ(map->SlotCell(0)->object().parent(), map->root_map.get());
 }
 
 TEST_F(BoardGenerationTest, GetMapComponentPicksTheRootOfTheModeAndSearchesOnce) {
