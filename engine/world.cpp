@@ -330,6 +330,18 @@ void CollectSubtree(Object* o, std::vector<Object*>& objs) {
 }
 }  // namespace
 
+// A component's last hooks: its routines and delayed calls end, then OnDisable and OnDestroy as due.
+void World::RetireComponent(Component* c) {
+  c->destroyed_ = true;
+  StopRoutines(c);
+  CancelInvoke(c, {});
+  if (c->enabledCalled_) {
+    c->enabledCalled_ = false;
+    c->OnDisable();
+  }
+  if (c->awoken_) c->OnDestroy();
+}
+
 void World::FlushDestroy() {
   while (!destroyQueue_.empty() || !destroyComponentQueue_.empty()) {
     dirty_ = true;
@@ -340,14 +352,7 @@ void World::FlushDestroy() {
     for (auto& r : comps) {
       Component* c = r.get();
       if (!c || c->destroyed_) continue;
-      c->destroyed_ = true;
-      StopRoutines(c);
-      CancelInvoke(c, {});
-      if (c->enabledCalled_) {
-        c->enabledCalled_ = false;
-        c->OnDisable();
-      }
-      if (c->awoken_) c->OnDestroy();
+      RetireComponent(c);
       Object& o = c->object();
       std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
       ReapTasks();
@@ -371,15 +376,7 @@ void World::FlushDestroy() {
       std::vector<Ref<Component>> dyingRefs(dying.begin(), dying.end());
       for (auto& cr : dyingRefs) {
         Component* c = cr.get();
-        if (!c || c->destroyed_) continue;
-        c->destroyed_ = true;
-        StopRoutines(c);
-        CancelInvoke(c, {});
-        if (c->enabledCalled_) {
-          c->enabledCalled_ = false;
-          c->OnDisable();
-        }
-        if (c->awoken_) c->OnDestroy();
+        if (c && !c->destroyed_) RetireComponent(c);
       }
       if (!r) continue;  // a hook destroyed it already
       std::erase_if(components_, [](Component* c) { return c && c->destroyed_; });

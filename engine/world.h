@@ -151,6 +151,7 @@ class World {
   void RunRoutines();
   void RunInvokes();
   void FlushDestroy();
+  void RetireComponent(Component* c);
   void ReapTasks();
 
   Time time_;
