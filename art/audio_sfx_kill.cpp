@@ -55,7 +55,8 @@ Pcm SynthKill(int count) {
     AddImpact(mix, Frames(gap * static_cast<float>(k)), 52.0f + 6.0f * static_cast<float>(k),
               0.55f + 0.08f * static_cast<float>(k), 1000u + static_cast<uint32_t>(k));
   }
-  AddZap(mix, 0, 220.0f * static_cast<float>(count), 880.0f * static_cast<float>(count),
+  // Higher and longer for more; kept under 2.6 kHz, where the saw's top harmonics would fold back.
+  AddZap(mix, 0, 200.0f + 120.0f * static_cast<float>(count), 1000.0f + 400.0f * static_cast<float>(count),
          0.12f + 0.03f * static_cast<float>(count), 0.2f);
   AddBlipArpeggio(mix, Frames(0.02), kNotes[count - 1], kNoteCount[count - 1], gap, 0.09f, 0.3f);
   AddBellArpeggio(mix, Frames(0.02), kNotes[count - 1], kNoteCount[count - 1], gap, 0.26f, 0.42f);
