@@ -131,7 +131,7 @@ struct Render {
     p.decay = 2.4f;
     p.bright = 0.64f;
     p.pick = 0.11f;
-    p.seconds = std::min(held + 0.55f, 1.7f);
+    p.seconds = std::min(held + 0.45f, 1.5f);
     p.seed = seed;
     if (n.style & kSlide) {
       p.bendFrom = -2.0f;
@@ -193,7 +193,7 @@ struct Render {
     p.decay = 1.8f;
     p.bright = 0.42f;
     p.pick = 0.2f;
-    p.seconds = 0.85f;
+    p.seconds = 0.75f;
     int take = 0;
     for (int bar = 0; bar < kBars; ++bar) {
       int tones[4];
@@ -220,9 +220,9 @@ struct Render {
     low.decay = 3.2f;
     low.bright = 0.28f;
     low.pick = 0.24f;
-    low.seconds = 1.7f;
+    low.seconds = 1.5f;
     PluckNote fifth = low;
-    fifth.seconds = 1.1f;
+    fifth.seconds = 1.0f;
     for (int bar = 0; bar < kBars; ++bar) {
       const int root = kRoots[bar] - 12 < 38 ? kRoots[bar] : kRoots[bar] - 12;
       SampleAt(CachedPluck(2, root, bar & 1, low), meter.At(bar, 0), 0.62f, 0.0f, 0.18f);
