@@ -1,6 +1,9 @@
 // Frame loop of the windowed game. An idle screen sleeps in the event wait instead of spinning:
 // when a few frames in a row drew the same picture and nothing polls per frame, the loop waits for
 // input or the next timed wake-up (at most a quarter second, so per-frame countdowns still run).
+// Ambient motion alone (particles such as falling snow, no animator, no routine polling each
+// frame, no input for a second) is drawn at half the frame rate: it never stops, so it is the
+// whole cost of a screen left open, and slow drifting flakes look the same at 30 frames a second.
 #include "app/loop.h"
 
 #include <algorithm>
@@ -9,6 +12,7 @@
 
 #include "engine/button.h"
 #include "engine/layout.h"
+#include "engine/media_system.h"
 #include "engine/render.h"
 #include "engine/world.h"
 #include "platform/backend.h"
@@ -67,6 +71,17 @@ void PressBack(engine::World& world) {
   world.QueuePointer({engine::PointerEvent::Type::Up, c, 0});
 }
 
+constexpr int kAmbientFps = 30;
+constexpr double kAmbientAfterInput = 1.0;  // seconds without input before ambient frames slow down
+
+bool OnlyAmbientMotion(const engine::World& world, double sinceInput) {
+  if (sinceInput < kAmbientAfterInput) return false;
+  const engine::MediaSystem* media = engine::MediaSystem::Find(world);
+  // A routine waiting for the next frame or a condition makes NextTimedWake 0: it may be moving
+  // something frame by frame.
+  return media && media->onlyParticlesMoved() && world.NextTimedWake() != 0;
+}
+
 }  // namespace
 
 int RunWindowed(engine::World& world, platform::Window& window) {
@@ -74,7 +89,7 @@ int RunWindowed(engine::World& world, platform::Window& window) {
   platform::DrawList list, shown;
   bool haveShown = false, background = false;
   int quietFrames = 0;
-  double last = window.NowSeconds();
+  double last = window.NowSeconds(), lastInput = last;
   std::vector<platform::Event> events;
   for (;;) {
     int timeoutMs = 0;
@@ -110,7 +125,10 @@ int RunWindowed(engine::World& world, platform::Window& window) {
         case T::Resized: haveShown = false; break;
       }
     }
-    if (!events.empty()) quietFrames = 0;
+    if (!events.empty()) {
+      quietFrames = 0;
+      lastInput = window.NowSeconds();
+    }
     double now = window.NowSeconds();
     float dt = static_cast<float>(std::min(now - last, 0.25));
     last = now;
@@ -137,6 +155,7 @@ int RunWindowed(engine::World& world, platform::Window& window) {
     // Keep to the target frame rate without burning a core: an unchanged frame has no present to
     // wait on, and a software renderer's present does not wait for the display either.
     int fps = std::max(1, world.time().targetFrameRate);
+    if (OnlyAmbientMotion(world, now - lastInput)) fps = std::min(fps, kAmbientFps);
     double spare = 1.0 / fps - (window.NowSeconds() - now);
     if (spare > 0) std::this_thread::sleep_for(std::chrono::duration<double>(spare));
   }

@@ -72,6 +72,7 @@ void MediaSystem::Remove(ParticleSystem* p) {
 }
 
 void MediaSystem::Wake() {
+  onlyParticlesMoved_ = false;
   world_.SetAnimating(true);
   world_.MarkDirty();
 }
@@ -99,9 +100,11 @@ void MediaSystem::AnimatePhase(World& world) {
   for (size_t i = 0; i < particles_.size(); ++i)
     if (ParticleSystem* p = particles_[i]) p->Simulate(dt);
 
-  bool busy = false;
-  for (Animator* a : animators_) busy = busy || (a && a->IsPlaying() && a->isActiveAndEnabled());
-  for (ParticleSystem* p : particles_) busy = busy || (p && p->IsAlive() && p->isActiveAndEnabled());
+  bool animating = false, emitting = false;
+  for (Animator* a : animators_) animating = animating || (a && a->IsPlaying() && a->isActiveAndEnabled());
+  for (ParticleSystem* p : particles_) emitting = emitting || (p && p->IsAlive() && p->isActiveAndEnabled());
+  const bool busy = animating || emitting;
+  onlyParticlesMoved_ = emitting && !animating;
   advancing_ = false;
   if (removedWhileAdvancing_) Compact();
   world.SetAnimating(busy);

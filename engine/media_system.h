@@ -31,6 +31,10 @@ class MediaSystem final : public FrameSystem {
 
   void AnimatePhase(World& world) override;
 
+  // The last pass moved particle systems and no animator: ambient motion such as falling snow,
+  // which the windowed loop may draw at a lower rate than the motion of the game itself.
+  bool onlyParticlesMoved() const { return onlyParticlesMoved_; }
+
   size_t memberCount() const;
 
   MediaSystem(const MediaSystem&) = delete;
@@ -47,6 +51,7 @@ class MediaSystem final : public FrameSystem {
   std::vector<ParticleSystem*> particles_;  // likewise
   bool advancing_ = false;
   bool removedWhileAdvancing_ = false;
+  bool onlyParticlesMoved_ = false;
 };
 
 }  // namespace engine

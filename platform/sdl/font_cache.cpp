@@ -1,11 +1,28 @@
 // The TTF faces, opened once and set to each use's size and outline.
 #include "platform/sdl/font_cache.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <filesystem>
 
 namespace platform {
 
+namespace {
+
+std::string FaceIdentity(const FontFace& face) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(face.file, ec);
+  const auto time = std::filesystem::last_write_time(face.file, ec);
+  return fmt::format("{}#{}:{}:{}", face.file, face.index, size, time.time_since_epoch().count());
+}
+
+}  // namespace
+
 FontCache::FontCache(ChineseFonts fonts) : faces_(std::move(fonts)) {
+  const SDL_version* ttf = TTF_Linked_Version();
+  identity_ = fmt::format("ttf{}.{}.{}/light/{}/{}/{}", ttf->major, ttf->minor, ttf->patch,
+                          FaceIdentity(faces_.regular), FaceIdentity(faces_.bold), faces_.syntheticBold);
   ttfReady_ = TTF_Init() == 0;
   if (!ttfReady_) SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "text: SDL2_ttf failed to start: %s", TTF_GetError());
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/sdl/font_finder.h"
 #include "platform/sdl/sdl_handles.h"
@@ -25,6 +26,9 @@ class FontCache {
   // Between frames; nothing to do now that the faces are shared, kept for the renderer's rhythm.
   void EndFrame() {}
   int opened() const { return opened_; }
+  // Names everything that decides how text looks (font files and their versions, SDL2_ttf's
+  // version, hinting), for caching rendered text between runs.
+  const std::string& identity() const { return identity_; }
 
  private:
   struct Face {
@@ -36,6 +40,7 @@ class FontCache {
   bool ttfReady_ = false;
   bool warned_ = false;
   int opened_ = 0;
+  std::string identity_;
   Face regular_, bold_;
 };
 

@@ -41,7 +41,7 @@ SdlRenderer::SdlRenderer(RendererPtr renderer, ChineseFonts fonts, const Options
       disk_(options.cacheDir.empty() ? nullptr : std::make_unique<DiskCache>(options.cacheDir, kRasterDiskBudget)),
       fonts_(std::make_unique<FontCache>(std::move(fonts))),
       sprites_(std::make_unique<SpriteCache>(renderer_.get(), SpriteOptions(options, disk_.get()))),
-      text_(std::make_unique<TextPainter>(renderer_.get(), *fonts_)),
+      text_(std::make_unique<TextPainter>(renderer_.get(), *fonts_, disk_.get())),
       offscreen_(options.offscreen && SDL_RenderTargetSupported(renderer_.get())) {
   SDL_RendererInfo info{};
   windowKeepsFrame_ = !offscreen_ && SDL_RenderGetWindow(renderer_.get()) &&

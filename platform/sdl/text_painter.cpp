@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 #include "platform/text_wrap.h"
@@ -47,27 +48,122 @@ bool IsBlank(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
 }
 
-TexturePtr MakeTexture(SDL_Renderer* renderer, TTF_Font* font, const std::string& text, SDL_Rect* size) {
+// Rendered and cached text alike become textures through here, so both draw the same pixels.
+TexturePtr Upload(SDL_Renderer* renderer, int w, int h, const uint32_t* argb) {
+  TexturePtr texture(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h));
+  if (!texture || SDL_UpdateTexture(texture.get(), nullptr, argb, w * 4) != 0) {
+    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "text: cannot make a texture: %s", SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+  return texture;
+}
+
+// The text's pixels (ARGB8888, rows packed) are appended to `pixels`.
+TexturePtr MakeTexture(SDL_Renderer* renderer, TTF_Font* font, const std::string& text, SDL_Rect* size,
+                       std::vector<uint32_t>* pixels) {
   SurfacePtr surface(TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255}));
   if (!surface) {
     SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "text: cannot render \"%s\": %s", text.c_str(), TTF_GetError());
     return nullptr;
   }
-  TexturePtr texture(SDL_CreateTextureFromSurface(renderer, surface.get()));
-  if (!texture) {
-    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "text: cannot make a texture: %s", SDL_GetError());
+  const size_t at = pixels->size();
+  pixels->resize(at + size_t(surface->w) * size_t(surface->h));
+  if (SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
+                        SDL_PIXELFORMAT_ARGB8888, pixels->data() + at, surface->w * 4) != 0) {
+    pixels->resize(at);
+    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "text: cannot convert \"%s\": %s", text.c_str(), SDL_GetError());
     return nullptr;
   }
-  SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+  TexturePtr texture = Upload(renderer, surface->w, surface->h, pixels->data() + at);
+  if (!texture) {
+    pixels->resize(at);
+    return nullptr;
+  }
   size->w = surface->w;
   size->h = surface->h;
   return texture;
 }
 
+// Stored text: a header, one record per piece, then every texture's pixels in the same order.
+constexpr uint32_t kTextFormat = 1;
+struct PieceRecord {
+  uint32_t run;
+  int32_t fill[4];     // x, y, w, h
+  int32_t outline[4];  // w == 0: no outline texture
+};
+
 }  // namespace
 
-TextPainter::TextPainter(SDL_Renderer* renderer, FontCache& fonts)
-    : renderer_(renderer), fonts_(fonts), cache_(kTextBudgetBytes) {}
+TextPainter::TextPainter(SDL_Renderer* renderer, FontCache& fonts, DiskCache* disk)
+    : renderer_(renderer), fonts_(fonts), cache_(kTextBudgetBytes), disk_(disk) {}
+
+// The in-memory key can be long (a paragraph of help text): the disk cache gets a hash of it.
+std::string TextPainter::DiskKey(const std::string& key) const {
+  const std::string& fonts = fonts_.identity();
+  return fmt::format("text/{}/{:016x}{:016x}/{:016x}{:016x}-{}", kTextFormat, Hash64(fonts, 21), Hash64(fonts, 22),
+                     Hash64(key, 23), Hash64(key, 24), key.size());
+}
+
+bool TextPainter::Load(const std::string& diskKey, Block* block, size_t* bytes) {
+  auto stored = disk_->Get(diskKey);
+  if (!stored || stored->size() < 8) return false;
+  const uint8_t* p = stored->data();
+  const uint8_t* end = p + stored->size();
+  uint32_t format = 0, count = 0;
+  std::memcpy(&format, p, 4);
+  std::memcpy(&count, p + 4, 4);
+  p += 8;
+  if (format != kTextFormat || count > 4096 || size_t(end - p) < count * sizeof(PieceRecord)) return false;
+  std::vector<PieceRecord> records(count);
+  std::memcpy(records.data(), p, count * sizeof(PieceRecord));
+  p += count * sizeof(PieceRecord);
+  auto take = [&](const int32_t* r, TexturePtr* tex, SDL_Rect* at) {
+    *at = SDL_Rect{r[0], r[1], r[2], r[3]};
+    if (r[2] == 0) return true;
+    if (r[2] < 0 || r[3] <= 0 || r[2] > 16384 || r[3] > 16384) return false;
+    const size_t n = size_t(r[2]) * size_t(r[3]) * 4;
+    if (size_t(end - p) < n) return false;
+    std::vector<uint32_t> px(n / 4);
+    std::memcpy(px.data(), p, n);
+    p += n;
+    *tex = Upload(renderer_, r[2], r[3], px.data());
+    *bytes += n;
+    return *tex != nullptr;
+  };
+  Block loaded;
+  *bytes = 0;
+  for (const PieceRecord& r : records) {
+    Piece piece;
+    piece.run = r.run;
+    if (!take(r.fill, &piece.fill, &piece.fillAt) || !piece.fill || !take(r.outline, &piece.outline, &piece.outlineAt))
+      return false;
+    loaded.pieces.push_back(std::move(piece));
+  }
+  if (p != end) return false;
+  *block = std::move(loaded);
+  return true;
+}
+
+void TextPainter::Store(const std::string& diskKey, const Block& block, const std::vector<uint32_t>& pixels) {
+  std::vector<uint8_t> out(8 + block.pieces.size() * sizeof(PieceRecord));
+  const uint32_t count = static_cast<uint32_t>(block.pieces.size());
+  std::memcpy(out.data(), &kTextFormat, 4);
+  std::memcpy(out.data() + 4, &count, 4);
+  size_t expected = 0;
+  for (size_t i = 0; i < block.pieces.size(); ++i) {
+    const Piece& piece = block.pieces[i];
+    const SDL_Rect& f = piece.fillAt;
+    const SDL_Rect o = piece.outline ? piece.outlineAt : SDL_Rect{0, 0, 0, 0};
+    const PieceRecord r{static_cast<uint32_t>(piece.run), {f.x, f.y, f.w, f.h}, {o.x, o.y, o.w, o.h}};
+    std::memcpy(out.data() + 8 + i * sizeof r, &r, sizeof r);
+    expected += size_t(f.w) * f.h + size_t(o.w) * o.h;
+  }
+  if (expected != pixels.size()) return;  // a piece failed half way: not worth keeping
+  const auto* px = reinterpret_cast<const uint8_t*>(pixels.data());
+  out.insert(out.end(), px, px + pixels.size() * 4);
+  disk_->Put(diskKey, out);
+}
 
 TextPainter::Layout TextPainter::LayOut(const TextCmd& cmd) {
   Layout out;
@@ -166,7 +262,8 @@ TextPainter::Layout TextPainter::LayOut(const TextCmd& cmd) {
   return out;
 }
 
-TextPainter::Block TextPainter::Rasterise(const TextCmd& cmd, const Layout& layout, size_t* bytes) {
+TextPainter::Block TextPainter::Rasterise(const TextCmd& cmd, const Layout& layout, size_t* bytes,
+                                          std::vector<uint32_t>* pixels) {
   Block block;
   *bytes = 0;
   const int outline = OutlineOf(cmd);
@@ -178,7 +275,7 @@ TextPainter::Block TextPainter::Rasterise(const TextCmd& cmd, const Layout& layo
     if (!font) continue;
     Piece piece;
     piece.run = seg.run;
-    piece.fill = MakeTexture(renderer_, font, seg.text, &piece.fillAt);
+    piece.fill = MakeTexture(renderer_, font, seg.text, &piece.fillAt, pixels);
     if (!piece.fill) continue;
     piece.fillAt.x = static_cast<int>(std::lround(seg.x));
     piece.fillAt.y = static_cast<int>(std::lround(seg.baseline)) - TTF_FontAscent(font);
@@ -186,7 +283,7 @@ TextPainter::Block TextPainter::Rasterise(const TextCmd& cmd, const Layout& layo
     if (outline > 0) {
       // The outlined face draws the same glyphs grown by `outline` on every side.
       if (TTF_Font* stroked = fonts_.Get(size, bold, outline)) {
-        piece.outline = MakeTexture(renderer_, stroked, seg.text, &piece.outlineAt);
+        piece.outline = MakeTexture(renderer_, stroked, seg.text, &piece.outlineAt, pixels);
         piece.outlineAt.x = piece.fillAt.x - outline;
         piece.outlineAt.y = piece.fillAt.y - outline;
         *bytes += size_t(piece.outlineAt.w) * size_t(piece.outlineAt.h) * 4;
@@ -226,7 +323,15 @@ void TextPainter::Draw(const TextCmd& cmd) {
   const Block* block = cache_.Find(key);
   if (!block) {
     size_t bytes = 0;
-    Block fresh = Rasterise(cmd, LayOut(cmd), &bytes);
+    Block fresh;
+    const std::string diskKey = disk_ ? DiskKey(key) : std::string();
+    if (disk_ && Load(diskKey, &fresh, &bytes)) {
+      ++diskHits_;
+    } else {
+      std::vector<uint32_t> pixels;
+      fresh = Rasterise(cmd, LayOut(cmd), &bytes, &pixels);
+      if (disk_) Store(diskKey, fresh, pixels);
+    }
     block = &cache_.Insert(key, std::move(fresh), bytes);
   }
   if (cmd.shadow.a > 0) DrawPass(cmd, *block, kShadow);

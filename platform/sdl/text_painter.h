@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/disk_cache.h"
 #include "platform/lru_cache.h"
 #include "platform/sdl/font_cache.h"
 #include "platform/sdl/sdl_handles.h"
@@ -16,13 +17,16 @@ namespace platform {
 
 class TextPainter {
  public:
-  TextPainter(SDL_Renderer* renderer, FontCache& fonts);
+  // With `disk`, rendered text is kept between runs: a warm start draws its texts without opening
+  // a font at all (a CJK face costs 2 ms and 2.5 MB to open, its glyphs about as much to render).
+  TextPainter(SDL_Renderer* renderer, FontCache& fonts, DiskCache* disk = nullptr);
 
   void Draw(const TextCmd& cmd);
   TextMetrics Measure(const TextCmd& cmd);
   void Clear() { cache_.Clear(); }
 
   uint64_t rasters() const { return rasters_; }
+  uint64_t diskHits() const { return diskHits_; }
   size_t cacheBytes() const { return cache_.bytes(); }
 
  private:
@@ -48,13 +52,18 @@ class TextPainter {
   };
 
   Layout LayOut(const TextCmd& cmd);
-  Block Rasterise(const TextCmd& cmd, const Layout& layout, size_t* bytes);
+  // `pixels` receives every texture's pixels in order (fill, then outline), for the disk cache.
+  Block Rasterise(const TextCmd& cmd, const Layout& layout, size_t* bytes, std::vector<uint32_t>* pixels);
+  std::string DiskKey(const std::string& key) const;
+  bool Load(const std::string& diskKey, Block* block, size_t* bytes);
+  void Store(const std::string& diskKey, const Block& block, const std::vector<uint32_t>& pixels);
   void DrawPass(const TextCmd& cmd, const Block& block, int pass);
 
   SDL_Renderer* renderer_;
   FontCache& fonts_;
   LruCache<std::string, Block> cache_;
-  uint64_t rasters_ = 0;
+  DiskCache* disk_;
+  uint64_t rasters_ = 0, diskHits_ = 0;
 };
 
 }  // namespace platform
