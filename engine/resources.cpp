@@ -21,6 +21,35 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
+// Longer clips (the music: megabytes) play streamed from the cache file; shorter ones are read whole.
+constexpr uint64_t kStreamedClipBytes = 1u << 20;
+
+bool Resources::FromClipCache(const std::string& key, platform::ClipData& clip) {
+  auto where = clipCache_->Locate(key);
+  if (!where) return false;
+  if (where->size <= kStreamedClipBytes) {
+    auto bytes = clipCache_->Get(key);
+    auto seconds = bytes ? platform::WavSeconds(*bytes) : std::nullopt;
+    if (!seconds) return false;
+    clip.seconds = static_cast<float>(*seconds);
+    clip.wav = std::move(*bytes);
+    return true;
+  }
+  std::ifstream in(where->path, std::ios::binary);
+  std::vector<uint8_t> head(std::min<uint64_t>(where->size, 4096));
+  if (!in.seekg(static_cast<std::streamoff>(where->offset)) ||
+      !in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()))) {
+    return false;
+  }
+  auto seconds = platform::WavSeconds(head, where->size);
+  if (!seconds) return false;
+  clip.seconds = static_cast<float>(*seconds);
+  clip.file = where->path.string();
+  clip.fileOffset = where->offset;
+  clip.fileBytes = where->size;
+  return true;
+}
+
 std::string Resources::ClipCacheKey(std::string_view name) {
   const std::string& build = platform::BuildIdentity();
   if (build.empty()) return {};
@@ -180,16 +209,8 @@ std::shared_ptr<const platform::ClipData> Resources::LoadClip(std::string_view p
   }
   bool timed = false;  // seconds already known from the synthesiser or the cached file's header
   const std::string cacheKey = clip->wav.empty() && clipCache_ ? ClipCacheKey(name) : std::string();
-  if (!cacheKey.empty()) {
-    if (auto bytes = clipCache_->Get(cacheKey)) {
-      if (auto seconds = platform::WavSeconds(*bytes)) {
-        clip->seconds = static_cast<float>(*seconds);
-        clip->wav = std::move(*bytes);
-        timed = true;
-      }
-    }
-  }
-  if (clip->wav.empty()) {
+  if (!cacheKey.empty()) timed = FromClipCache(cacheKey, *clip);
+  if (clip->wav.empty() && clip->file.empty()) {
     auto pcm = art::SynthesizeClip(name);
     if (!pcm) {
       lastError_ = fmt::format("no clip '{}'", path);
@@ -199,7 +220,16 @@ std::shared_ptr<const platform::ClipData> Resources::LoadClip(std::string_view p
     clip->wav = art::EncodeWav(*pcm);
     pcm.reset();  // the samples are in the WAV now; not both at once while the cache is written
     timed = true;
-    if (!cacheKey.empty()) clipCache_->Put(cacheKey, clip->wav);
+    // Music then plays from the stored file, and its megabytes of samples leave memory.
+    if (!cacheKey.empty() && clipCache_->Put(cacheKey, clip->wav) && clip->wav.size() > kStreamedClipBytes) {
+      platform::ClipData stored;
+      if (FromClipCache(cacheKey, stored) && !stored.file.empty()) {
+        clip->file = std::move(stored.file);
+        clip->fileOffset = stored.fileOffset;
+        clip->fileBytes = stored.fileBytes;
+        std::vector<uint8_t>().swap(clip->wav);
+      }
+    }
   }
   if (!timed && clip->wav.size() > 44) {
     clip->seconds = static_cast<float>(clip->wav.size() - 44) / (44100.f * 4.f);

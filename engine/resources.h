@@ -67,6 +67,8 @@ class Resources {
   std::map<std::string, std::shared_ptr<const Atlas>, std::less<>> atlases_;
   std::map<std::string, std::shared_ptr<const platform::ClipData>, std::less<>> clips_;
   std::shared_ptr<platform::DiskCache> clipCache_;
+  // Fills `clip` from the cache: bytes for a short clip, the file's place for a long one.
+  bool FromClipCache(const std::string& key, platform::ClipData& clip);
   std::string lastError_;
 };
 

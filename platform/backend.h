@@ -116,12 +116,17 @@ class Renderer {
   virtual TextMetrics MeasureText(const TextCmd& /*text*/) { return {}; }
 };
 
-// A sound clip as a complete in-memory WAV file (the mixer decodes it once).
+// A sound clip as a complete in-memory WAV file (the mixer decodes it once), or, for long music,
+// a WAV file's bytes inside a file on disk (`wav` empty): the mixer then streams a loop of it
+// instead of holding megabytes of samples.
 struct ClipData {
   uint64_t id = 0;
   std::string name;
   std::vector<uint8_t> wav;
   float seconds = 0;
+  std::string file;         // where the WAV lies when `wav` is empty
+  uint64_t fileOffset = 0;  // of its first byte ("RIFF")
+  uint64_t fileBytes = 0;
 };
 
 using VoiceId = int64_t;

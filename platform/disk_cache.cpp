@@ -80,23 +80,58 @@ bool IsTemp(const fs::path& p) {
   return p.filename().string().find(".tmp") != std::string::npos;
 }
 
+// The hash fed in pieces, for payloads checked while they stream from disk.
+class Hasher {
+ public:
+  explicit Hasher(uint64_t seed) : a_(seed + kGolden), b_(seed ^ kMulA), c_(seed - kGolden), d_(~seed * kMulB) {}
+
+  void Update(const void* data, size_t size) {
+    if (size == 0) return;  // `data` may then be null, which memcpy must never see
+    const auto* p = static_cast<const uint8_t*>(data);
+    total_ += size;
+    if (fill_ > 0) {
+      const size_t take = std::min(size, 32 - fill_);
+      std::memcpy(buffer_ + fill_, p, take);
+      fill_ += take, p += take, size -= take;
+      if (fill_ < 32) return;
+      Block(buffer_);
+      fill_ = 0;
+    }
+    for (; size >= 32; p += 32, size -= 32) Block(p);
+    std::memcpy(buffer_, p, size);
+    fill_ = size;
+  }
+
+  uint64_t Final() const {
+    uint64_t h = Rotl(a_, 1) + Rotl(b_, 7) + Rotl(c_, 12) + Rotl(d_, 18) + total_ * kGolden;
+    const uint8_t* p = buffer_;
+    size_t size = fill_;
+    for (; size >= 8; p += 8, size -= 8) h = Finish(h ^ Load64(p));
+    uint64_t tail = 0;
+    for (size_t i = 0; i < size; ++i) tail |= uint64_t(p[i]) << (8 * i);
+    return Finish(h ^ tail ^ (uint64_t(size) << 59));
+  }
+
+ private:
+  void Block(const uint8_t* p) {
+    a_ = Lane(a_, Load64(p));
+    b_ = Lane(b_, Load64(p + 8));
+    c_ = Lane(c_, Load64(p + 16));
+    d_ = Lane(d_, Load64(p + 24));
+  }
+
+  uint64_t a_, b_, c_, d_;
+  uint64_t total_ = 0;
+  uint8_t buffer_[32] = {};
+  size_t fill_ = 0;
+};
+
 }  // namespace
 
 uint64_t Hash64(const void* data, size_t size, uint64_t seed) {
-  const auto* p = static_cast<const uint8_t*>(data);
-  const size_t total = size;
-  uint64_t a = seed + kGolden, b = seed ^ kMulA, c = seed - kGolden, d = ~seed * kMulB;
-  for (; size >= 32; p += 32, size -= 32) {
-    a = Lane(a, Load64(p));
-    b = Lane(b, Load64(p + 8));
-    c = Lane(c, Load64(p + 16));
-    d = Lane(d, Load64(p + 24));
-  }
-  uint64_t h = Rotl(a, 1) + Rotl(b, 7) + Rotl(c, 12) + Rotl(d, 18) + total * kGolden;
-  for (; size >= 8; p += 8, size -= 8) h = Finish(h ^ Load64(p));
-  uint64_t tail = 0;
-  for (size_t i = 0; i < size; ++i) tail |= uint64_t(p[i]) << (8 * i);
-  return Finish(h ^ tail ^ (uint64_t(size) << 59));
+  Hasher h(seed);
+  h.Update(data, size);
+  return h.Final();
 }
 
 struct DiskCache::Entry {
@@ -192,6 +227,29 @@ bool DiskCache::GetInto(std::string_view key, void* dst, size_t size) {
   std::error_code ec;
   fs::last_write_time(entry->path, fs::file_time_type::clock::now(), ec);
   return true;
+}
+
+std::optional<DiskCache::Location> DiskCache::Locate(std::string_view key) {
+  FILE* f = nullptr;
+  auto entry = OpenEntry(key, &f);
+  if (!entry) return std::nullopt;
+  Hasher hasher(0);
+  std::vector<uint8_t> piece(256 << 10);
+  uint64_t left = entry->header.payloadSize;
+  while (left > 0) {
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(left, piece.size()));
+    if (std::fread(piece.data(), 1, want, f) != want) break;
+    hasher.Update(piece.data(), want);
+    left -= want;
+  }
+  std::fclose(f);
+  if (left > 0 || hasher.Final() != entry->header.payloadHash) {
+    Discard(entry->path);
+    return std::nullopt;
+  }
+  std::error_code ec;
+  fs::last_write_time(entry->path, fs::file_time_type::clock::now(), ec);
+  return Location{entry->path, sizeof(Header) + entry->header.keySize, entry->header.payloadSize};
 }
 
 bool DiskCache::Put(std::string_view key, std::span<const uint8_t> payload) {

@@ -43,6 +43,14 @@ class DiskCache {
   // Reads a payload of exactly `size` bytes straight into `dst` (a texture's pixels, say). False
   // when Get would give nothing or the stored payload has another size; `dst` may then hold junk.
   bool GetInto(std::string_view key, void* dst, size_t size);
+  // Where a checked entry's payload lies in its file, for data read from the file itself while it
+  // is used (music streamed as it plays) rather than held in memory. The payload is checked in
+  // pieces, so checking costs no memory; nothing (and the file removed) as Get when it is damaged.
+  struct Location {
+    std::filesystem::path path;
+    uint64_t offset = 0, size = 0;
+  };
+  std::optional<Location> Locate(std::string_view key);
   // False when the entry cannot be written (read-only folder, full disk, larger than the budget).
   bool Put(std::string_view key, std::span<const uint8_t> payload);
 

@@ -18,6 +18,11 @@ bool TagIs(std::span<const uint8_t> b, size_t at, const char* tag) {
 }  // namespace
 
 std::optional<double> WavSeconds(std::span<const uint8_t> wav) {
+  return WavSeconds(wav, wav.size());
+}
+
+std::optional<double> WavSeconds(std::span<const uint8_t> wav, size_t fileBytes) {
+  if (fileBytes < wav.size()) return std::nullopt;
   if (wav.size() < 12 || !TagIs(wav, 0, "RIFF") || !TagIs(wav, 8, "WAVE")) return std::nullopt;
   uint32_t byteRate = 0;
   size_t at = 12;
@@ -29,7 +34,7 @@ std::optional<double> WavSeconds(std::span<const uint8_t> wav) {
     } else if (TagIs(wav, at, "data")) {
       if (byteRate == 0) return std::nullopt;
       // A streamed file may leave the size open (0 or all ones): count what is actually there.
-      const size_t available = wav.size() - body;
+      const size_t available = fileBytes - body;
       const size_t bytes = size == 0 || size > available ? available : size;
       return static_cast<double>(bytes) / byteRate;
     }

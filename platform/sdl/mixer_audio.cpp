@@ -48,6 +48,16 @@ std::optional<std::span<const uint8_t>> SamplesInDeviceFormat(const std::vector<
   return std::nullopt;
 }
 
+// The file-backed WAV of a clip, positioned at its first byte; null if the file cannot be opened.
+SDL_RWops* OpenClipFile(const ClipData& clip) {
+  SDL_RWops* rw = SDL_RWFromFile(clip.file.c_str(), "rb");
+  if (rw && SDL_RWseek(rw, static_cast<Sint64>(clip.fileOffset), RW_SEEK_SET) < 0) {
+    SDL_RWclose(rw);
+    return nullptr;
+  }
+  return rw;
+}
+
 int ToMixVolume(float volume) {
   return static_cast<int>(std::lround(ClampVolume(volume) * MIX_MAX_VOLUME));
 }
@@ -58,6 +68,8 @@ class MixerAudio final : public AudioDevice {
 
   ~MixerAudio() override {
     Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    music_.reset();
     chunks_.Clear();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -68,6 +80,12 @@ class MixerAudio final : public AudioDevice {
     if (!clip) {
       SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "audio: Play(%s) without a clip; nothing played", source.c_str());
       return 0;
+    }
+    // Long music lives in a file: looped on SDL2_mixer's music stream it takes a few kilobytes of
+    // memory instead of its megabytes of samples. The stream is single, so a second one at the same
+    // time is loaded into memory like any clip.
+    if (loop && clip->wav.empty() && !clip->file.empty() && !Mix_PlayingMusic() && !broken_.contains(clip->id)) {
+      if (VoiceId id = PlayStreamed(clip, volume, source)) return id;
     }
     Mix_Chunk* chunk = ChunkFor(clip);
     if (!chunk) return 0;
@@ -90,6 +108,12 @@ class MixerAudio final : public AudioDevice {
   }
 
   void Stop(VoiceId voice) override {
+    if (voice != 0 && voice == musicVoice_) {
+      Mix_HaltMusic();
+      music_.reset();
+      musicVoice_ = 0;
+      return;
+    }
     const int ch = voices_.ChannelOf(voice);
     if (ch < 0) return;
     Mix_HaltChannel(ch);
@@ -97,11 +121,16 @@ class MixerAudio final : public AudioDevice {
   }
 
   void SetVolume(VoiceId voice, float volume) override {
+    if (voice != 0 && voice == musicVoice_) {
+      Mix_VolumeMusic(ToMixVolume(volume));
+      return;
+    }
     const int ch = voices_.ChannelOf(voice);
     if (ch >= 0) Mix_Volume(ch, ToMixVolume(volume));
   }
 
   bool IsPlaying(VoiceId voice) const override {
+    if (voice != 0 && voice == musicVoice_) return Mix_PlayingMusic() != 0;
     const int ch = voices_.ChannelOf(voice);
     return ch >= 0 && Mix_Playing(ch) != 0;  // a paused channel still counts as playing
   }
@@ -110,8 +139,10 @@ class MixerAudio final : public AudioDevice {
     paused_ = paused;
     if (paused) {
       Mix_Pause(-1);
+      Mix_PauseMusic();
     } else {
       Mix_Resume(-1);
+      Mix_ResumeMusic();
     }
   }
 
@@ -122,6 +153,27 @@ class MixerAudio final : public AudioDevice {
   }
 
  private:
+  VoiceId PlayStreamed(const std::shared_ptr<const ClipData>& clip, float volume, const std::string& source) {
+    SDL_RWops* rw = OpenClipFile(*clip);
+    MusicPtr music(rw ? Mix_LoadMUS_RW(rw, 1) : nullptr);  // the music owns and closes the file
+    if (!music) {
+      SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "audio: cannot stream '%s' from %s: %s", clip->name.c_str(),
+                  clip->file.c_str(), rw ? Mix_GetError() : SDL_GetError());
+      return 0;
+    }
+    Mix_HaltMusic();
+    Mix_VolumeMusic(ToMixVolume(volume));
+    if (Mix_PlayMusic(music.get(), -1) != 0) {
+      SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "audio: cannot play '%s': %s", clip->name.c_str(), Mix_GetError());
+      return 0;
+    }
+    if (paused_) Mix_PauseMusic();
+    music_ = std::move(music);
+    musicVoice_ = -(++musicSerial_);  // the channel table's ids are positive
+    played_.push_back({clip->name, source, ClampVolume(volume), true});
+    return musicVoice_;
+  }
+
   Mix_Chunk* ChunkFor(const std::shared_ptr<const ClipData>& shared) {
     const ClipData& clip = *shared;
     if (ChunkPtr* hit = chunks_.Find(clip.id)) return hit->get();
@@ -135,7 +187,9 @@ class MixerAudio final : public AudioDevice {
         return raw;
       }
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(clip.wav.data(), static_cast<int>(clip.wav.size()));
+    SDL_RWops* rw = clip.wav.empty() && !clip.file.empty()
+                        ? OpenClipFile(clip)
+                        : SDL_RWFromConstMem(clip.wav.data(), static_cast<int>(clip.wav.size()));
     // Closed here rather than by the mixer: SDL2_mixer 2.6 leaks the stream of data it cannot decode.
     ChunkPtr chunk(rw ? Mix_LoadWAV_RW(rw, 0) : nullptr);
     if (rw) SDL_RWclose(rw);
@@ -200,6 +254,9 @@ class MixerAudio final : public AudioDevice {
   };
 
   Chunks chunks_{kChunkBudgetBytes};
+  MusicPtr music_;
+  VoiceId musicVoice_ = 0;
+  int64_t musicSerial_ = 0;
   std::unordered_set<uint64_t> broken_;  // clips that failed to decode, so the warning comes once
   VoiceTable voices_;
   std::vector<Played> played_;

@@ -16,6 +16,7 @@ struct SdlDeleter {
   void operator()(SDL_Window* p) const { SDL_DestroyWindow(p); }
   void operator()(TTF_Font* p) const { TTF_CloseFont(p); }
   void operator()(Mix_Chunk* p) const { Mix_FreeChunk(p); }
+  void operator()(Mix_Music* p) const { Mix_FreeMusic(p); }
 };
 
 using TexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter>;
@@ -24,5 +25,6 @@ using RendererPtr = std::unique_ptr<SDL_Renderer, SdlDeleter>;
 using WindowPtr = std::unique_ptr<SDL_Window, SdlDeleter>;
 using FontPtr = std::unique_ptr<TTF_Font, SdlDeleter>;
 using ChunkPtr = std::unique_ptr<Mix_Chunk, SdlDeleter>;
+using MusicPtr = std::unique_ptr<Mix_Music, SdlDeleter>;
 
 }  // namespace platform

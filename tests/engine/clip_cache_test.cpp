@@ -58,6 +58,33 @@ TEST_F(ClipCacheTest, WhatTheCacheHoldsIsWhatPlays) {
   EXPECT_EQ(cached.LoadClip("Audio/glass1")->wav, planted);
 }
 
+TEST_F(ClipCacheTest, ALongClipIsLeftInItsFileToBeStreamed) {
+  // A short clip's header over eight seconds of 44.1 kHz stereo's worth of bytes: megabytes, like music.
+  Resources plain(FROSTPOP_DATA_DIR);
+  auto real = plain.LoadClip("Audio/glass1");
+  ASSERT_TRUE(real);
+  std::vector<uint8_t> longWav(real->wav.begin(), real->wav.begin() + 44);
+  const uint32_t dataBytes = 8 * 44100 * 4;
+  const uint32_t byteRate = longWav[28] | longWav[29] << 8 | longWav[30] << 16 | uint32_t(longWav[31]) << 24;
+  for (int i = 0; i < 4; ++i) longWav[40 + i] = uint8_t(dataBytes >> (8 * i));
+  longWav.resize(44 + dataBytes, 0);
+  ASSERT_TRUE(Cache()->Put(Resources::ClipCacheKey("glass1"), longWav));
+
+  Resources cached(FROSTPOP_DATA_DIR);
+  cached.SetClipCache(Cache());
+  auto clip = cached.LoadClip("Audio/glass1");
+  ASSERT_TRUE(clip);
+  EXPECT_TRUE(clip->wav.empty());
+  ASSERT_FALSE(clip->file.empty());
+  EXPECT_EQ(clip->fileBytes, longWav.size());
+  EXPECT_FLOAT_EQ(clip->seconds, static_cast<float>(double(dataBytes) / byteRate));
+  std::ifstream in(clip->file, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(clip->fileOffset));
+  char riff[4] = {};
+  in.read(riff, 4);
+  EXPECT_EQ(std::string(riff, 4), "RIFF");
+}
+
 TEST_F(ClipCacheTest, ADamagedOrUnreadableEntryIsSynthesisedAgainAndReplaced) {
   Resources plain(FROSTPOP_DATA_DIR);
   auto real = plain.LoadClip("Audio/glass1");

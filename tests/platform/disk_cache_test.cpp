@@ -62,6 +62,26 @@ TEST_F(DiskCacheTest, ReturnsWhatWasStoredAndNothingForOtherKeys) {
   EXPECT_EQ(again.Get("raster/a"), payload);
 }
 
+TEST_F(DiskCacheTest, LocatesACheckedPayloadInItsFileAndRejectsADamagedOne) {
+  DiskCache cache(dir_, 4 << 20);
+  // Longer than the pieces it is checked in, and not a whole number of hash blocks.
+  const auto payload = Bytes((600 << 10) + 13, 4);
+  ASSERT_TRUE(cache.Put("clip/music", payload));
+  auto where = cache.Locate("clip/music");
+  ASSERT_TRUE(where);
+  EXPECT_EQ(where->size, payload.size());
+  const auto file = ReadAll(where->path);
+  ASSERT_EQ(file.size(), where->offset + where->size);
+  EXPECT_TRUE(std::equal(payload.begin(), payload.end(), file.begin() + static_cast<std::ptrdiff_t>(where->offset)));
+  EXPECT_FALSE(cache.Locate("clip/other"));
+
+  auto damaged = file;
+  damaged[damaged.size() / 2] ^= 8;
+  WriteAll(where->path, damaged);
+  EXPECT_FALSE(cache.Locate("clip/music"));
+  EXPECT_FALSE(fs::exists(where->path));
+}
+
 TEST_F(DiskCacheTest, ReplacingAnEntryKeepsOnlyTheNewPayload) {
   DiskCache cache(dir_, 1 << 20);
   ASSERT_TRUE(cache.Put("clip/x", Bytes(500, 1)));

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/voice_table.h"
@@ -70,10 +71,10 @@ TEST_F(MixerAudioTest, ABrokenClipIsSilentAndNotRecorded) {
 // 44.1 kHz 16-bit stereo, the synthesiser's format and the device's: played from the clip's own bytes.
 std::shared_ptr<const ClipData> DeviceFormatClip(uint64_t id, double seconds) {
   auto wav = wav_fixture::MakeWav(static_cast<uint32_t>(seconds * 44100) * 2, 44100);
-  wav[22] = 2;                                                      // channels
+  wav[22] = 2;  // channels
   const uint32_t byteRate = 44100 * 4;
   for (int i = 0; i < 4; ++i) wav[28 + i] = uint8_t(byteRate >> (8 * i));
-  wav[32] = 4;                                                      // bytes per frame
+  wav[32] = 4;  // bytes per frame
   auto clip = std::make_shared<ClipData>();
   clip->id = id;
   clip->name = "music";
@@ -92,6 +93,65 @@ TEST_F(MixerAudioTest, AClipPlayedInPlaceOutlivesTheLastOtherReferenceToIt) {
   EXPECT_TRUE(audio_->IsPlaying(voice));
   audio_->Stop(voice);
   EXPECT_FALSE(audio_->IsPlaying(voice));
+}
+
+// The clip's WAV written into a file after some unrelated bytes, the way the cache folder holds it.
+std::shared_ptr<const ClipData> FileBackedClip(uint64_t id, const std::string& path, double seconds) {
+  const auto inMemory = DeviceFormatClip(id, seconds);
+  const std::string prefix = "header bytes before the sound";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  EXPECT_TRUE(f);
+  if (!f) return nullptr;
+  std::fwrite(prefix.data(), 1, prefix.size(), f);
+  std::fwrite(inMemory->wav.data(), 1, inMemory->wav.size(), f);
+  std::fclose(f);
+  auto clip = std::make_shared<ClipData>();
+  clip->id = id;
+  clip->name = "streamed";
+  clip->seconds = static_cast<float>(seconds);
+  clip->file = path;
+  clip->fileOffset = prefix.size();
+  clip->fileBytes = inMemory->wav.size();
+  return clip;
+}
+
+TEST_F(MixerAudioTest, MusicInAFileIsStreamedAndASecondLoopStillPlays) {
+  const std::string path = ::testing::TempDir() + "frostpop_streamed_music.bin";
+  auto music = FileBackedClip(21, path, 0.5);
+  auto other = FileBackedClip(22, path, 0.5);
+  ASSERT_TRUE(music && other);
+  const VoiceId first = audio_->Play(music, 0.8f, true, "bgm");
+  ASSERT_NE(first, 0);
+  EXPECT_TRUE(audio_->IsPlaying(first));
+  // The music stream is taken: the second loop is read into memory and plays on a channel.
+  const VoiceId second = audio_->Play(other, 0.8f, true, "bgm");
+  ASSERT_NE(second, 0);
+  EXPECT_NE(second, first);
+  audio_->PauseAll(false);
+  SDL_Delay(60);
+  EXPECT_TRUE(audio_->IsPlaying(first));
+  EXPECT_TRUE(audio_->IsPlaying(second));
+  audio_->SetVolume(first, 0.2f);
+  audio_->Stop(first);
+  EXPECT_FALSE(audio_->IsPlaying(first));
+  EXPECT_TRUE(audio_->IsPlaying(second));
+  // A shot from a file is read whole.
+  EXPECT_NE(audio_->Play(music, 1, false, "sfx"), 0);
+  const auto played = audio_->TakePlayed();
+  ASSERT_EQ(played.size(), 3u);
+  EXPECT_EQ(played[0].clip, "streamed");
+  EXPECT_TRUE(played[0].loop);
+  std::remove(path.c_str());
+}
+
+TEST_F(MixerAudioTest, MusicWhoseFileIsGoneIsSilentNotFatal) {
+  auto clip = std::make_shared<ClipData>();
+  clip->id = 23;
+  clip->name = "gone";
+  clip->file = ::testing::TempDir() + "frostpop_no_such_music.bin";
+  EXPECT_EQ(audio_->Play(clip, 1, true, "bgm"), 0);
+  EXPECT_EQ(audio_->Play(clip, 1, true, "bgm"), 0);
+  EXPECT_TRUE(audio_->TakePlayed().empty());
 }
 
 }  // namespace
