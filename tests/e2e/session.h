@@ -19,6 +19,7 @@ class Session {
  public:
   // `dataDir` holds the saved game; reuse it across sessions to test what survives a restart.
   explicit Session(const std::string& dataDir, int seed = 1, const std::string& size = "720x1280") {
+    if (std::sscanf(size.c_str(), "%dx%d", &width_, &height_) != 2) throw std::runtime_error("size wants WxH");
     int toChild[2], fromChild[2];
     if (pipe(toChild) != 0 || pipe(fromChild) != 0) throw std::runtime_error("pipe");
     pid_ = fork();
@@ -92,8 +93,12 @@ class Session {
     return j["top"].is_string() ? j["top"].get<std::string>() : std::string();
   }
   nlohmann::json State() { return Ok("state"); }
+  // The surface size in pixels, as given to the game.
+  int width() const { return width_; }
+  int height() const { return height_; }
 
  private:
+  int width_ = 0, height_ = 0;
   pid_t pid_ = -1;
   FILE* in_ = nullptr;
   FILE* out_ = nullptr;
