@@ -7,8 +7,11 @@ TEST(FrontRoad, FirstStartAsksForAnAvatarAndRemembersIt) {
   e2e::TempDir dir;
   {
     e2e::Session s(dir.str());
+    // An empty store: no avatar yet, so the avatar choice comes before the launch screen.
+    EXPECT_FALSE(s.Ok("kv playerHead")["exists"]);
     s.Step(60, 0.05);
     EXPECT_EQ(s.TopScreen(), "SelectHead");
+    EXPECT_EQ(s.State()["str_head"], "");
     s.Click("SelectHead/img_panel/heads/head (3)");
     s.Step(40, 0.05);
     EXPECT_EQ(s.TopScreen(), "Launch");
@@ -18,6 +21,10 @@ TEST(FrontRoad, FirstStartAsksForAnAvatarAndRemembersIt) {
     s.Click("Launch/btn_goMain");
     s.Step(40, 0.05);
     EXPECT_EQ(s.TopScreen(), "Main");
+    // The main menu's close button leads back to the launch screen, which does not ask again.
+    s.Click("Main/btn_close");
+    s.Step(40, 0.05);
+    EXPECT_EQ(s.TopScreen(), "Launch");
   }
   // A second start goes straight to the launch screen with the stored avatar.
   e2e::Session again(dir.str());
