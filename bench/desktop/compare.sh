@@ -1,43 +1,114 @@
 #!/usr/bin/env bash
 # Measures Frostpop beside two tile-clearing games from Debian under one Xvfb server: time to the
-# first drawn frame, peak resident memory, and CPU seconds over 10 s of idling on the first screen.
+# first drawn frame, peak resident memory, and CPU seconds over 10 s of idling on the first screen,
+# then prints a table of medians and Frostpop's ratios to the other two.
+# Frostpop is measured warm (its cache folder filled by an earlier start, the usual case), on its
+# first start ever (an empty cache folder: every picture rasterised, the music synthesised), and
+# with the accelerated renderer forced (on a machine without a GPU that is Mesa's software GL).
 # The two other games are installed only for this measurement (apt-get install swell-foop klickety).
-# Usage: bench/desktop/compare.sh [RUNS]   (needs a release build: ./run --version builds one)
+# Usage: bench/desktop/compare.sh [RUNS]   (needs a release build: ./run --version builds one;
+#        FROSTPOP_BIN=path/to/frostpop measures another build)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 runs="${1:-5}"
 out=build/bench-desktop
 mkdir -p "$out"
+: > "$out/programs.log"
 cc -O2 -o "$out/first_frame_probe" bench/desktop/first_frame_probe.c -lX11
 bin="${FROSTPOP_BIN:-build/release/frostpop}"
 [ -x "$bin" ] || ./run --version > /dev/null
-display=:97
-Xvfb "$display" -screen 0 2560x1600x24 -nolisten tcp > "$out/xvfb.log" 2>&1 &
+
+# A display number nobody else uses: Xvfb picks a free one and writes it to the pipe.
+exec 3< <(Xvfb -displayfd 1 -screen 0 2560x1600x24 -nolisten tcp 2> "$out/xvfb.log")
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-sleep 1
-export DISPLAY="$display" SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$out/runtime"
+read -r -t 10 number <&3 || { echo "Xvfb did not start (see $out/xvfb.log)" >&2; exit 1; }
+data="$(mktemp -d)"
+bus=""
+cleanup() {
+  [ -n "$bus" ] && kill "$bus" 2> /dev/null
+  kill "$xvfb" 2> /dev/null
+  rm -rf "$data"
+}
+trap cleanup EXIT
+export DISPLAY=":$number" SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$out/runtime"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 # The desktop games want a session bus; one for the whole run, so none of them pays its start-up.
 if command -v dbus-daemon > /dev/null; then
-  DBUS_SESSION_BUS_ADDRESS="$(dbus-daemon --session --fork --print-address)"
+  { read -r DBUS_SESSION_BUS_ADDRESS; read -r bus; } < <(dbus-daemon --session --fork --print-address=1 --print-pid=1)
   export DBUS_SESSION_BUS_ADDRESS
 fi
-data="$(mktemp -d)"
+
+# measure LABEL HOME CACHE FRESH PROGRAM...: RUNS probes; FRESH=1 empties the cache folder before each.
 measure() {
-  local name="$1"; shift
-  for i in $(seq "$runs"); do
-    printf '%s ' "$name"
-    HOME="$data/home-$name" "$out/first_frame_probe" 2 10 "$@" || true
+  local label="$1" home="$2" cache="$3" fresh="$4"
+  shift 4
+  for _ in $(seq "$runs"); do
+    if [ "$fresh" = 1 ]; then rm -rf "$cache" && mkdir -p "$cache"; fi
+    printf '%s\t' "$label"
+    HOME="$home" XDG_CACHE_HOME="$cache" "$out/first_frame_probe" 2 10 "$@" 2>> "$out/programs.log" || printf '{}\n'
   done
 }
+
+fp=(--data-dir "$data/fp" --size 720x1280)
 {
-  # Each program once before measuring, so that all three start with warm file caches.
-  HOME="$data/warm" "$out/first_frame_probe" 0 0 "$bin" --data-dir "$data/fp" > /dev/null || true
-  [ -x /usr/games/swell-foop ] && HOME="$data/warm" "$out/first_frame_probe" 0 0 /usr/games/swell-foop > /dev/null || true
-  [ -x /usr/games/klickety ] && HOME="$data/warm" "$out/first_frame_probe" 0 0 /usr/games/klickety > /dev/null || true
-  measure frostpop "$bin" --data-dir "$data/fp" --size 720x1280
-  if [ -x /usr/games/swell-foop ]; then measure swell-foop /usr/games/swell-foop; fi
-  if [ -x /usr/games/klickety ]; then measure klickety /usr/games/klickety; fi
+  # Each program once before measuring, so that all start with warm file caches (and Frostpop's
+  # own cache folder is filled, as after any earlier start).
+  HOME="$data/home-fp" XDG_CACHE_HOME="$data/cache-fp" "$out/first_frame_probe" 0 0 "$bin" "${fp[@]}" \
+    > /dev/null 2>> "$out/programs.log" || true
+  for game in swell-foop klickety; do
+    if [ -x "/usr/games/$game" ]; then
+      HOME="$data/home-$game" XDG_CACHE_HOME="$data/cache-$game" "$out/first_frame_probe" 0 0 "/usr/games/$game" \
+        > /dev/null 2>> "$out/programs.log" || true
+    fi
+  done
+  measure "frostpop" "$data/home-fp" "$data/cache-fp" 0 "$bin" "${fp[@]}"
+  measure "frostpop, first start" "$data/home-fp" "$data/cache-cold" 1 "$bin" "${fp[@]}"
+  measure "frostpop, --renderer accelerated" "$data/home-fp" "$data/cache-fp" 0 "$bin" "${fp[@]}" --renderer accelerated
+  for game in swell-foop klickety; do
+    if [ -x "/usr/games/$game" ]; then measure "$game" "$data/home-$game" "$data/cache-$game" 0 "/usr/games/$game"; fi
+  done
 } | tee "$out/results.txt"
-rm -rf "$data"
+
+# Medians per program, then Frostpop (warm) against each other game and against their mean.
+awk -F'\t' '
+  function field(s, key,   m) { if (match(s, "\"" key "\": *-?[0-9.]+")) { m = substr(s, RSTART, RLENGTH); sub(/.*: */, "", m); return m + 0 } return "" }
+  function median(list,   n, a, i, j, t) {
+    n = split(list, a, " "); if (n == 0) return ""
+    for (i = 2; i <= n; i++) { t = a[i] + 0; for (j = i - 1; j >= 1 && a[j] + 0 > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
+    return n % 2 ? a[(n + 1) / 2] + 0 : (a[n / 2] + a[n / 2 + 1]) / 2
+  }
+  function range(list,   n, a, i, lo, hi) {
+    n = split(list, a, " "); lo = hi = a[1] + 0
+    for (i = 2; i <= n; i++) { if (a[i] + 0 < lo) lo = a[i] + 0; if (a[i] + 0 > hi) hi = a[i] + 0 }
+    return sprintf("%g–%g", lo, hi)
+  }
+  function ratio(a, b) { return b > 0 ? sprintf(a / b >= 10 ? "%.0f" : "%.2f", a / b) : (a > 0 ? "∞ (theirs 0)" : "1") }
+  {
+    label = $1
+    if (!(label in seen)) { seen[label] = 1; order[++count] = label }
+    f = field($2, "first_frame_ms"); if (f != "" && f >= 0) first[label] = first[label] " " f
+    r = field($2, "peak_rss_mib"); if (r != "") rss[label] = rss[label] " " r
+    c = field($2, "idle_cpu_s"); if (c != "") cpu[label] = cpu[label] " " c
+  }
+  END {
+    print ""
+    print "| program | first frame, ms (median, range) | peak RSS, MiB | idle CPU, s per 10 s |"
+    print "| --- | --- | --- | --- |"
+    for (i = 1; i <= count; i++) {
+      l = order[i]
+      mf[l] = median(first[l]); mr[l] = median(rss[l]); mc[l] = median(cpu[l])
+      printf "| %s | %.0f (%s) | %.1f | %.2f |\n", l, mf[l], range(first[l]), mr[l], mc[l]
+    }
+    n = 0
+    for (i = 1; i <= count; i++) if (order[i] !~ /^frostpop/) { n++; sf += mf[order[i]]; sr += mr[order[i]]; sc += mc[order[i]] }
+    if (!("frostpop" in mf) || n == 0) exit
+    print ""
+    print "| Frostpop ÷ | first frame (target ≤ 0.25) | peak RSS (target ≤ 0.33) | idle CPU (target ≤ 1) |"
+    print "| --- | --- | --- | --- |"
+    for (i = 1; i <= count; i++) {
+      l = order[i]; if (l ~ /^frostpop/) continue
+      printf "| %s | %s | %s | %s |\n", l, ratio(mf["frostpop"], mf[l]), ratio(mr["frostpop"], mr[l]), ratio(mc["frostpop"], mc[l])
+    }
+    printf "| mean of the %d | %s | %s | %s |\n", n, ratio(mf["frostpop"], sf / n), ratio(mr["frostpop"], sr / n), ratio(mc["frostpop"], sc / n)
+  }
+' "$out/results.txt" | tee "$out/table.md"
