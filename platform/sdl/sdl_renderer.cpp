@@ -104,7 +104,7 @@ void SdlRenderer::Render(const DrawList& list) {
     SDL_FRect dst;
     bool rotated = false;
     int rw = 0, rh = 0;
-    if (PlaceSprite(cmd.sprite, &dst, &rotated, &rw, &rh)) sprites_->Want(*cmd.sprite.image, rw, rh);
+    if (PlaceSprite(cmd.sprite, &dst, &rotated, &rw, &rh)) sprites_->Want(*cmd.sprite.image, rw, rh, cmd.sprite.tint);
   }
   sprites_->MakeWanted();
 

@@ -83,7 +83,7 @@ SpriteCache::Choice SpriteCache::Choose(const SvgImage& image, int w, int h) con
   return {false, bw, bh, !Near(bw, w) || !Near(bh, h), false};
 }
 
-void SpriteCache::Want(const SvgImage& image, int w, int h) {
+void SpriteCache::Want(const SvgImage& image, int w, int h, Color8 tint) {
   if (w < 1 || h < 1 || broken_.contains(image.id)) return;
   asked_.insert(Key{image.id, w, h});
   const Choice c = Choose(image, w, h);
@@ -91,9 +91,14 @@ void SpriteCache::Want(const SvgImage& image, int w, int h) {
     cache_.Find(Key{image.id, c.w, c.h});  // counts as a use, so making the others cannot evict it
     return;
   }
-  for (const auto& [img, other] : wanted_)
-    if (img->id == image.id && other.w == c.w && other.h == c.h) return;
-  wanted_.emplace_back(&image, c);
+  const uint32_t rgb = uint32_t(tint.r) << 16 | uint32_t(tint.g) << 8 | tint.b;
+  const bool tintable = software_ && tint.a == 255 && rgb != kWhite && int64_t(c.w) * c.h >= kTintInPlacePixels;
+  for (Wanted& other : wanted_) {
+    if (other.image->id != image.id || other.choice.w != c.w || other.choice.h != c.h) continue;
+    if (other.tint != (tintable ? rgb : kWhite)) other.tint = kWhite;  // drawn in two tints: tint none
+    return;
+  }
+  wanted_.push_back({&image, c, tintable ? rgb : kWhite});
 }
 
 void SpriteCache::MakeWanted() {
@@ -101,7 +106,7 @@ void SpriteCache::MakeWanted() {
   wanted_.clear();
 }
 
-void SpriteCache::Make(std::vector<std::pair<const SvgImage*, Choice>>& wanted) {
+void SpriteCache::Make(std::vector<Wanted>& wanted) {
   if (wanted.empty()) return;
   // A software texture is plain memory: the pixels are read or rasterised straight into it.
   // Elsewhere they go through a buffer and are uploaded.
@@ -109,10 +114,11 @@ void SpriteCache::Make(std::vector<std::pair<const SvgImage*, Choice>>& wanted) 
   std::vector<TexturePtr> textures(wanted.size());
   std::vector<std::vector<uint32_t>> buffers(wanted.size());
   for (size_t i = 0; i < wanted.size(); ++i) {
-    const auto& [image, c] = wanted[i];
+    const auto& [image, c, tint] = wanted[i];
     RasterJob& job = jobs[i];
     job.image = image;
     job.w = c.w, job.h = c.h;
+    job.tintIfOpaque = tint;
     textures[i].reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                         software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, c.w, c.h));
     if (!textures[i]) {
@@ -139,7 +145,7 @@ void SpriteCache::Make(std::vector<std::pair<const SvgImage*, Choice>>& wanted) 
   for (size_t r = 0; r < runnable.size(); ++r) jobs[index[r]] = std::move(runnable[r]);
 
   for (size_t i = 0; i < wanted.size(); ++i) {
-    const auto& [image, c] = wanted[i];
+    const auto& [image, c, tint] = wanted[i];
     RasterJob& job = jobs[i];
     TexturePtr& texture = textures[i];
     if (texture && software_ && buffers[i].empty()) SDL_UnlockTexture(texture.get());
@@ -157,7 +163,13 @@ void SpriteCache::Make(std::vector<std::pair<const SvgImage*, Choice>>& wanted) 
     SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
     ++(job.fromDisk ? diskHits_ : rasters_);
     const Key key{image->id, c.w, c.h};
-    cache_.Insert(key, Raster{std::move(texture), job.opaque}, size_t(c.w) * size_t(c.h) * 4);
+    Raster raster{std::move(texture), job.opaque};
+    if (job.tinted != kWhite) {
+      // As if the last frame had drawn it in this tint already, so Get keeps it tinted.
+      raster.bakedTint = raster.tintNow = job.tinted;
+      raster.tintFrame = frame_ - 1;
+    }
+    cache_.Insert(key, std::move(raster), size_t(c.w) * size_t(c.h) * 4);
     sizes_[image->id].emplace_back(c.w, c.h);
     lastUse_[key] = frame_;
     if (c.settles) DropStale(image->id, c.w, c.h);
@@ -204,15 +216,7 @@ bool SpriteCache::Tint(const SvgImage& image, Raster& raster, int w, int h, uint
     }
   }
   if (ok && rgb != kWhite) {
-    const uint32_t mr = rgb >> 16 & 0xFF, mg = rgb >> 8 & 0xFF, mb = rgb & 0xFF;
-    for (int y = 0; y < h; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + size_t(y) * pitch);
-      for (int x = 0; x < w; ++x) {
-        const uint32_t p = row[x];
-        row[x] = (p & 0xFF000000u) | ((p >> 16 & 0xFF) * mr / 255) << 16 | ((p >> 8 & 0xFF) * mg / 255) << 8 |
-                 (p & 0xFF) * mb / 255;
-      }
-    }
+    MultiplyRgb(static_cast<uint32_t*>(pixels), w, h, pitch, rgb);
     raster.bakedTint = rgb;
   }
   SDL_UnlockTexture(raster.texture.get());
@@ -223,7 +227,7 @@ SpriteCache::Hit SpriteCache::Get(const SvgImage& image, int w, int h, Color8 ti
   if (w < 1 || h < 1 || broken_.contains(image.id)) return {};
   Choice c = Choose(image, w, h);
   if (!c.have) {
-    std::vector<std::pair<const SvgImage*, Choice>> one{{&image, c}};
+    std::vector<Wanted> one{{&image, c}};
     Make(one);
     c = Choose(image, w, h);
     if (!c.have) return {};

@@ -38,7 +38,9 @@ class SpriteCache {
   // Frame protocol: BeginFrame, Want for every sprite the frame draws, MakeWanted (which makes all
   // missing rasters at once, on several threads), then Get for each draw.
   void BeginFrame();
-  void Want(const SvgImage& image, int w, int h);
+  // `tint` is the one the sprite will be drawn with, so a big opaque picture can be tinted in place
+  // while it is made, off the drawing thread.
+  void Want(const SvgImage& image, int w, int h, Color8 tint = {});
   void MakeWanted();
 
   struct Hit {
@@ -83,9 +85,14 @@ class SpriteCache {
     bool settles = false;  // made for a picture at rest: the image's stale animation rasters may go
   };
   Choice Choose(const SvgImage& image, int w, int h) const;
-  void Make(std::vector<std::pair<const SvgImage*, Choice>>& wanted);
   void DropStale(uint64_t id, int keepW, int keepH);
   bool Tint(const SvgImage& image, Raster& raster, int w, int h, uint32_t rgb);
+  struct Wanted {
+    const SvgImage* image;
+    Choice choice;
+    uint32_t tint = 0xFFFFFF;  // tint in place if it turns out opaque (software, big pictures only)
+  };
+  void Make(std::vector<Wanted>& wanted);
 
   SDL_Renderer* renderer_;
   Options options_;
@@ -96,7 +103,7 @@ class SpriteCache {
   std::unordered_set<uint64_t> broken_;  // pictures that failed, so the warning comes once
   // The sizes asked for in this frame and the last one: a request seen in both is a picture at rest.
   std::unordered_set<Key, KeyHash> asked_, askedBefore_;
-  std::vector<std::pair<const SvgImage*, Choice>> wanted_;
+  std::vector<Wanted> wanted_;
   uint64_t frame_ = 0;
   uint64_t rasters_ = 0, diskHits_ = 0;
   int standIns_ = 0;

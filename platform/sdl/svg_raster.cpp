@@ -27,7 +27,12 @@ void RunOne(RasterJob& job, DiskCache* disk) {
     job.ok = RasteriseSvg(*job.image, job.w, job.h, job.pixels, job.pitch, &job.error);
     if (job.ok && disk && packed) disk->Put(job.key, {reinterpret_cast<const uint8_t*>(job.pixels), bytes});
   }
-  if (job.ok) job.opaque = IsOpaque(job.pixels, job.w, job.h, job.pitch);
+  if (!job.ok) return;
+  job.opaque = IsOpaque(job.pixels, job.w, job.h, job.pitch);
+  if (job.opaque && job.tintIfOpaque != 0xFFFFFF) {
+    MultiplyRgb(job.pixels, job.w, job.h, job.pitch, job.tintIfOpaque);
+    job.tinted = job.tintIfOpaque;
+  }
 }
 
 }  // namespace
@@ -68,6 +73,18 @@ bool IsOpaque(const uint32_t* pixels, int w, int h, int pitch) {
     if ((all & 0xFF000000u) != 0xFF000000u) return false;
   }
   return true;
+}
+
+void MultiplyRgb(uint32_t* pixels, int w, int h, int pitch, uint32_t rgb) {
+  const uint32_t mr = rgb >> 16 & 0xFF, mg = rgb >> 8 & 0xFF, mb = rgb & 0xFF;
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + size_t(y) * pitch);
+    for (int x = 0; x < w; ++x) {
+      const uint32_t p = row[x];
+      row[x] = (p & 0xFF000000u) | ((p >> 16 & 0xFF) * mr / 255) << 16 | ((p >> 8 & 0xFF) * mg / 255) << 8 |
+               (p & 0xFF) * mb / 255;
+    }
+  }
 }
 
 void RunRasterJobs(std::vector<RasterJob>& jobs, DiskCache* disk, int maxThreads) {

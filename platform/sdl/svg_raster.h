@@ -26,10 +26,14 @@ struct RasterJob {
   uint32_t* pixels = nullptr;
   int pitch = 0;
   std::string key;  // set by RunRasterJobs when a disk cache is given
+  // Multiplied into the pixels (after they are stored on disk untinted) when the picture turns out
+  // opaque: see SpriteCache's tinting in place. White: left as it is.
+  uint32_t tintIfOpaque = 0xFFFFFF;
   // Results:
   bool ok = false;
   bool fromDisk = false;
-  bool opaque = false;  // every pixel has full alpha, so drawing needs no blending
+  bool opaque = false;         // every pixel has full alpha, so drawing needs no blending
+  uint32_t tinted = 0xFFFFFF;  // the tint the pixels now carry
   std::string error;
 };
 
@@ -37,6 +41,9 @@ struct RasterJob {
 bool RasteriseSvg(const SvgImage& image, int w, int h, uint32_t* pixels, int pitch, std::string* error);
 
 bool IsOpaque(const uint32_t* pixels, int w, int h, int pitch);
+
+// Multiplies every pixel's colour by `rgb` (0xRRGGBB) as SDL's blitter does, (c × m) / 255.
+void MultiplyRgb(uint32_t* pixels, int w, int h, int pitch, uint32_t rgb);
 
 // Fills every job: from `disk` when it holds the picture, else by rasterising (and then storing it
 // in `disk`). Big batches spread over up to `maxThreads` threads; the calling thread is one of them.

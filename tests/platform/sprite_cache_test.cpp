@@ -230,6 +230,21 @@ TEST_F(SpriteCacheTest, ABigOpaquePictureTintedInPlaceLooksAsIfTintedWhileDrawin
   EXPECT_EQ(draw(day).first, dayPicture);
   EXPECT_EQ(draw({}).first, whitePicture);
   EXPECT_EQ(cache.rasters(), 3u);  // the first raster, and one each time its untinted pixels were needed
+
+  // Wanted with its tint, a new raster is tinted while it is made: tinted from the first frame on.
+  SpriteCache wanted(renderer_, {});
+  wanted.BeginFrame();
+  wanted.Want(image, 300, 300, night);
+  wanted.MakeWanted();
+  const auto hit = wanted.Get(image, 300, 300, night);
+  EXPECT_TRUE(hit.tinted);
+  EXPECT_EQ(Draw(hit.texture, night, hit.tinted), nightPicture);
+  // A picture with transparent pixels is never tinted in place.
+  const SvgImage round = Image(9, kRoundSvg);
+  wanted.BeginFrame();
+  wanted.Want(round, 300, 300, night);
+  wanted.MakeWanted();
+  EXPECT_FALSE(wanted.Get(round, 300, 300, night).tinted);
 }
 
 }  // namespace
