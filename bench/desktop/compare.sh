@@ -51,13 +51,13 @@ measure() {
 
 fp=(--data-dir "$data/fp" --size 720x1280)
 {
-  # Each program once before measuring, so that all start with warm file caches (and Frostpop's
-  # own cache folder is filled, as after any earlier start).
-  HOME="$data/home-fp" XDG_CACHE_HOME="$data/cache-fp" "$out/first_frame_probe" 0 0 "$bin" "${fp[@]}" \
+  # Each program once before measuring, for a few seconds, so that all start with warm file caches
+  # (and Frostpop's own cache folder holds what its first screen draws, as after any earlier start).
+  HOME="$data/home-fp" XDG_CACHE_HOME="$data/cache-fp" "$out/first_frame_probe" 3 0 "$bin" "${fp[@]}" \
     > /dev/null 2>> "$out/programs.log" || true
   for game in swell-foop klickety; do
     if [ -x "/usr/games/$game" ]; then
-      HOME="$data/home-$game" XDG_CACHE_HOME="$data/cache-$game" "$out/first_frame_probe" 0 0 "/usr/games/$game" \
+      HOME="$data/home-$game" XDG_CACHE_HOME="$data/cache-$game" "$out/first_frame_probe" 3 0 "/usr/games/$game" \
         > /dev/null 2>> "$out/programs.log" || true
     fi
   done
