@@ -209,8 +209,10 @@ void BM_ShuffleWithBurstsAndCounting(benchmark::State& state) {
   state.counters["overdraw"] = overdraw;
   state.counters["frames/shuffle"] =
       static_cast<double>(state.iterations()) / static_cast<double>(std::max<int64_t>(1, shuffles));
-  state.counters["rasters"] = static_cast<double>(after.spriteRasters - before.spriteRasters +
-                                                  after.textRasters - before.textRasters);
+  // Pictures and text blocks made during the timed frames: the counting score is a new text each
+  // frame; a picture made here is a cache miss in the middle of play.
+  state.counters["sprite_rasters"] = static_cast<double>(after.spriteRasters - before.spriteRasters);
+  state.counters["text_rasters"] = static_cast<double>(after.textRasters - before.textRasters);
 }
 
 // For scale: the same board at rest with nothing moving, drawn anyway (the windowed loop would
