@@ -32,7 +32,7 @@ namespace {
 using namespace Assets::Scripts::Event;
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr int kBursts = 6;         // blocks breaking at once, as in a removal of six
+constexpr int kBursts = 6;          // blocks breaking at once, as in a removal of six
 constexpr int kCountedGain = 2500;  // a gain above 1000 counts for about a second
 
 // The start scene played by the driver into a contest, its first board at rest and nothing on top.

@@ -14,11 +14,13 @@
 namespace e2e {
 
 inline constexpr int kColumns = 5;
-inline constexpr int kMaxHeight = 16;  // rows of the tallest board plus the extra top row, rounded up
+inline constexpr int kMaxHeight = 16;   // rows of the tallest board plus the extra top row, rounded up
 inline constexpr uint8_t kRainbow = 6;  // colour code of a rainbow block (codes are 1-based, 0 = none)
 inline constexpr int32_t kClearanceBonus = 3000;
 
-inline int32_t Points(int n) { return 20 * n * n + 20; }
+inline int32_t Points(int n) {
+  return 20 * n * n + 20;
+}
 
 // Colour names of the driver to codes; unknown colours get codes of their own so they never match.
 inline uint8_t ColourCode(const std::string& name) {
@@ -173,8 +175,8 @@ inline Board Remove(const Board& b, const Group& g) {
 inline bool GreedyMove(const Board& b, Group* move) {
   GroupList groups = Groups(b);
   if (groups.empty()) return false;
-  *move = *std::max_element(groups.begin(), groups.end(),
-                            [](const Group& a, const Group& c) { return a.size < c.size; });
+  *move =
+      *std::max_element(groups.begin(), groups.end(), [](const Group& a, const Group& c) { return a.size < c.size; });
   return true;
 }
 

@@ -18,11 +18,16 @@ enum class Ending { NextLevel, Revive, Defeat, Win, Stuck };
 
 inline const char* ToString(Ending e) {
   switch (e) {
-    case Ending::NextLevel: return "next level";
-    case Ending::Revive: return "revive offer";
-    case Ending::Defeat: return "defeat";
-    case Ending::Win: return "win";
-    case Ending::Stuck: return "stuck";
+    case Ending::NextLevel:
+      return "next level";
+    case Ending::Revive:
+      return "revive offer";
+    case Ending::Defeat:
+      return "defeat";
+    case Ending::Win:
+      return "win";
+    case Ending::Stuck:
+      return "stuck";
   }
   return "?";
 }
@@ -151,7 +156,8 @@ class ContestPlayer {
       }
       // Removal and gravity are deterministic: the board at rest must be the one the rules give.
       if (haveExpected && !(expected == now)) {
-        ADD_FAILURE() << "after the last tap the board is\n" << now.ToString() << "but the rules give\n"
+        ADD_FAILURE() << "after the last tap the board is\n"
+                      << now.ToString() << "but the rules give\n"
                       << expected.ToString();
         haveExpected = false;
       }

@@ -1,10 +1,10 @@
 // Whole contests played by tapping blocks: a won level thins the field, a miss offers the revive,
 // which takes the board's points back, a second miss ends in the defeat screen's rank, and a strong
 // player outlasts all nine rivals. Seeds are fixed so the boards and the draws repeat.
+#include "tests/e2e/contest.h"
+
 #include <string>
 #include <vector>
-
-#include "tests/e2e/contest.h"
 
 namespace {
 
@@ -88,7 +88,8 @@ TEST(Contest, WonLevelDropsRivalsAndDecliningTheReviveShowsTheRank) {
   }
   ASSERT_EQ(e, Ending::Revive) << "seed 7 no longer leads the greedy player to a miss; pick another seed";
   const int alive = Alive(s);
-  EXPECT_EQ(s.Text("Revive/txt_tip"), "目前还剩下<size=110><color=red>" + std::to_string(alive - 1) + "</color></size>位对手");
+  EXPECT_EQ(s.Text("Revive/txt_tip"),
+            "目前还剩下<size=110><color=red>" + std::to_string(alive - 1) + "</color></size>位对手");
 
   s.Click("Revive/btn_no");
   ASSERT_TRUE(e2e::AwaitScreen(s, "Defeat"));
@@ -128,7 +129,8 @@ TEST(Contest, ReviveTakesTheBoardsPointsBackAndASecondMissIsDefeat) {
   EXPECT_TRUE(s.Find("Revive/btn_yes").value("interactable", false));
   const std::vector<bool> deadBefore = DeadFlags(s);
   const int alive = Alive(s);
-  EXPECT_EQ(s.Text("Revive/txt_tip"), "目前还剩下<size=110><color=red>" + std::to_string(alive - 1) + "</color></size>位对手");
+  EXPECT_EQ(s.Text("Revive/txt_tip"),
+            "目前还剩下<size=110><color=red>" + std::to_string(alive - 1) + "</color></size>位对手");
 
   s.Click("Revive/btn_yes");
   nlohmann::json again = player.WaitForBoard();
@@ -138,7 +140,8 @@ TEST(Contest, ReviveTakesTheBoardsPointsBackAndASecondMissIsDefeat) {
   st = s.State();
   EXPECT_EQ(st["totalScore"], totalAtStart) << "the missed board's points are taken back";
   EXPECT_EQ(st["curLevelScore"], 0);
-  EXPECT_EQ(st["dic_props"], (nlohmann::json{{"drill", false}, {"rainbow", false}, {"rearrange", false}, {"revive", true}}));
+  EXPECT_EQ(st["dic_props"],
+            (nlohmann::json{{"drill", false}, {"rainbow", false}, {"rearrange", false}, {"revive", true}}));
   EXPECT_EQ(DeadFlags(s), deadBefore) << "rivals who are out stay out";
   EXPECT_EQ(CountedScore(s), std::to_string(totalAtStart));
   for (const char* prop : {"btn_rainbow", "btn_drill", "btn_rearrange"})

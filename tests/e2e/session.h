@@ -29,8 +29,8 @@ class Session {
       close(toChild[1]);
       close(fromChild[0]);
       std::string seedArg = std::to_string(seed);
-      execl(FROSTPOP_BINARY, FROSTPOP_BINARY, "--headless", "--script", "-", "--data-dir", dataDir.c_str(),
-            "--seed", seedArg.c_str(), "--size", size.c_str(), static_cast<char*>(nullptr));
+      execl(FROSTPOP_BINARY, FROSTPOP_BINARY, "--headless", "--script", "-", "--data-dir", dataDir.c_str(), "--seed",
+            seedArg.c_str(), "--size", size.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     close(toChild[0]);

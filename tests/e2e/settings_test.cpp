@@ -6,8 +6,12 @@
 
 namespace {
 
-float SliderValue(e2e::Session& s, const std::string& path) { return s.Find(path).value("value", -1.0f); }
-bool IsOn(e2e::Session& s, const std::string& path) { return s.Find(path).value("isOn", false); }
+float SliderValue(e2e::Session& s, const std::string& path) {
+  return s.Find(path).value("value", -1.0f);
+}
+bool IsOn(e2e::Session& s, const std::string& path) {
+  return s.Find(path).value("isOn", false);
+}
 
 // Taps a slider's track at a fraction of its width, in layout units (origin bottom-left).
 void TapSlider(e2e::Session& s, const std::string& path, double fraction) {
@@ -91,7 +95,7 @@ TEST(Settings, VolumesAndThemeSurviveARestart) {
   EXPECT_TRUE(IsOn(again, "Settings/style/tg/day"));
   EXPECT_FALSE(IsOn(again, "Settings/style/tg/night"));
   EXPECT_FALSE(IsOn(again, "Settings/style/tg/default"));
-  // Showing the screen with nothing changed stores nothing new.
+  // Showing the screen again leaves the stored values as they were.
   EXPECT_FLOAT_EQ(again.Ok("kv bgm")["float"].get<float>(), music);
   EXPECT_EQ(again.Ok("kv style")["int"], 1);
 }
