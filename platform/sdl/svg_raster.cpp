@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <thread>
 
@@ -51,7 +52,18 @@ bool RasteriseSvg(const SvgImage& image, int w, int h, uint32_t* pixels, int pit
     if (error) *error = IMG_GetError();
     return false;
   }
-  // SDL2_image rounds the scaled natural size up, which can overshoot the asked size by a pixel.
+  // SDL2_image keeps the picture's proportions, but a sprite is drawn stretched to its box (veils,
+  // panels): when the shapes differ, stretch the raster to the box. Within a pixel it is only SDL2_image
+  // rounding the scaled size up, which a copy handles.
+  if (std::abs(surface->w - w) > 1 || std::abs(surface->h - h) > 1) {
+    SurfacePtr src(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    SurfacePtr dst(SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888));
+    if (!src || !dst || SDL_SoftStretchLinear(src.get(), nullptr, dst.get(), nullptr) != 0) {
+      if (error) *error = SDL_GetError();
+      return false;
+    }
+    return true;
+  }
   const int cw = std::min(w, surface->w), ch = std::min(h, surface->h);
   if (cw < w || ch < h) {
     for (int y = 0; y < h; ++y) std::fill_n(reinterpret_cast<uint8_t*>(pixels) + size_t(y) * pitch, size_t(w) * 4, 0);

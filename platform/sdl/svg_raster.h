@@ -13,7 +13,7 @@ namespace platform {
 
 // Bump when the rasters' meaning changes (pixel layout, how a picture is sized); older entries are
 // then ignored. SDL2_image's version is part of every key as well, as its rasteriser may change.
-inline constexpr int kRasterVersion = 1;
+inline constexpr int kRasterVersion = 2;  // 2: rasters stretched to their box
 
 // The disk cache key of `image` at w×h: a hash of the SVG text, not the process-local id, so a
 // picture is found again in the next run and an edited one is not.
