@@ -108,8 +108,14 @@ TEST_F(DialogsTest, QuestionRoutesEachButtonAndARightButtonWithoutActionOnlyClos
   EXPECT_TRUE(Shown("DiagSelection"));
   EXPECT_EQ(TextAt("DiagSelection", "img_box/btn_no/Text"), "");  // an absent right caption is empty
   Press("DiagSelection", "img_box/btn_yes");
-  Press("DiagSelection", "img_box/btn_no");  // still on screen while "out" plays: its own action
-  EXPECT_EQ(ran, (std::vector<std::string>{"hammer", "right"}));
+  // Still on screen while "out" plays, but a closing dialog takes no second answer.
+  Press("DiagSelection", "img_box/btn_no");
+  Press("DiagSelection", "img_box/btn_yes");
+  EXPECT_EQ(ran, (std::vector<std::string>{"hammer"}));
+  Step(0.05f, 6);
+  diags().ShowSelection("破冰锤", "可选择任意一个冰块敲碎", "确定", "返回", [&] { ran.push_back("again"); }, nullptr);
+  Press("DiagSelection", "img_box/btn_yes");  // shown again, it answers again
+  EXPECT_EQ(ran, (std::vector<std::string>{"hammer", "again"}));
 }
 
 TEST_F(DialogsTest, NoticeAndQuestionAreSeparateScreens) {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/animator.h"
+#include "engine/canvas_group.h"
 #include "engine/object.h"
 #include "engine/template.h"
 #include "game/core/EventCenter.h"
@@ -41,6 +42,7 @@ void UIBase::Show() {
   if (UIManager* manager = UIManager::Instance()) manager->AddOrUpdateUI(object().name());
   if (!animator) animator = object().GetComponent<engine::Animator>();
   isShow = true;
+  if (auto* group = object().GetComponent<engine::CanvasGroup>()) group->interactable = true;
   if (!NotScriptCtrl && animator) animator->Play("in");
   MultiLan(nullptr, nullptr);
   Refresh();
@@ -50,6 +52,11 @@ void UIBase::Show() {
 void UIBase::Hide() {
   if (UIManager* manager = UIManager::Instance()) manager->RemoveUI(object().name());
   isShow = false;
+  // A closing screen still covers what lies beneath, but its buttons no longer react: a second tap on
+  // "revive" while the dialog shrinks must not revive twice.
+  auto* group = object().GetComponent<engine::CanvasGroup>();
+  if (!group) group = object().AddComponent<engine::CanvasGroup>();
+  group->interactable = false;
   // An inactive screen plays no animation, and a screen without an "out" clip has nothing to wait
   // for: either way its "out" would never end, so hand over at once.
   if (NotScriptCtrl || !animator || !object().activeInHierarchy() || !animator->HasState("out"))
