@@ -27,17 +27,24 @@ static int ignore_errors(Display* d, XErrorEvent* e) {
   return 0;
 }
 
+/* Reads only the sampled rows, one pixel high each: a whole 720 x 1280 window is 3.7 MB per poll,
+   which made the probe itself the slowest part of noticing a picture (10-20 ms a look, and longer
+   for bigger windows, which would favour programs with small windows). */
 static int has_picture(Display* d, Window w) {
   XWindowAttributes a;
   if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable || a.width < 100 || a.height < 100) return 0;
-  XImage* img = XGetImage(d, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
-  if (!img) return 0;
-  unsigned long first = XGetPixel(img, a.width / 2, a.height / 2);
-  int distinct = 0;
-  for (int gy = 1; gy < 16 && !distinct; ++gy)
-    for (int gx = 1; gx < 16; ++gx)
-      if (XGetPixel(img, a.width * gx / 16, a.height * gy / 16) != first) { distinct = 1; break; }
-  XDestroyImage(img);
+  int have_first = 0, distinct = 0;
+  unsigned long first = 0;
+  for (int gy = 1; gy < 16 && !distinct; ++gy) {
+    XImage* row = XGetImage(d, w, 0, a.height * gy / 16, a.width, 1, AllPlanes, ZPixmap);
+    if (!row) return 0;
+    for (int gx = 1; gx < 16; ++gx) {
+      unsigned long p = XGetPixel(row, a.width * gx / 16, 0);
+      if (!have_first) first = p, have_first = 1;
+      else if (p != first) { distinct = 1; break; }
+    }
+    XDestroyImage(row);
+  }
   return distinct;
 }
 
