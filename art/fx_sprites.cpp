@@ -54,7 +54,7 @@ SpriteSvg SparkleRainbow() {
   Svg s(128, 128);
   std::string halo = s.Radial(64, 64, 62, {{0, Hex(0xfff6c9), 0.9}, {0.4, Hex(0xffb0e0), 0.35}, {1, Hex(0xb068ff), 0}});
   s.Circle(64, 64, 62, Fill(halo));
-  std::string spec = s.Linear(14, 14, 114, 114,
+  std::string spectrum = s.Linear(14, 14, 114, 114,
                               {{0, kSpectrum[0]},
                                {0.2, kSpectrum[1]},
                                {0.36, kSpectrum[2]},
@@ -62,7 +62,7 @@ SpriteSvg SparkleRainbow() {
                                {0.68, kSpectrum[4]},
                                {0.84, kSpectrum[5]},
                                {1, kSpectrum[6]}});
-  s.Path(SymbolPath("rainbow", 64, 64, 116), Fill(spec));
+  s.Path(SymbolPath("rainbow", 64, 64, 116), Fill(spectrum));
   s.Path(SymbolPath("rainbow", 64, 64, 56), Fill(kWhite));
   return std::move(s).Finish();
 }

@@ -189,12 +189,12 @@ std::shared_ptr<const Atlas> Resources::LoadAtlas(std::string_view path) {
   return a;
 }
 
-std::shared_ptr<const Sprite> Resources::LoadSprite(std::string_view spec) {
-  spec = StripPrefix(spec, "Texture/");
-  size_t slash = spec.find('/');
+std::shared_ptr<const Sprite> Resources::LoadSprite(std::string_view atlasSlashSprite) {
+  std::string_view path = StripPrefix(atlasSlashSprite, "Texture/");
+  size_t slash = path.find('/');
   if (slash == std::string_view::npos) return nullptr;
-  auto atlas = LoadAtlas(spec.substr(0, slash));
-  return atlas ? atlas->GetSprite(spec.substr(slash + 1)) : nullptr;
+  auto atlas = LoadAtlas(path.substr(0, slash));
+  return atlas ? atlas->GetSprite(path.substr(slash + 1)) : nullptr;
 }
 
 std::shared_ptr<const platform::ClipData> Resources::LoadClip(std::string_view path) {
