@@ -1,5 +1,5 @@
 // Object descriptions for the driver's find and tree commands.
-#include "engine/inspect.h"
+#include "engine/describe.h"
 
 #include <cxxabi.h>
 #include <fmt/format.h>

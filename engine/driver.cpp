@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "engine/input.h"
-#include "engine/inspect.h"
+#include "engine/describe.h"
 #include "engine/layout.h"
 #include "engine/log.h"
 #include "engine/random.h"

@@ -9,7 +9,7 @@
 #include "engine/button.h"
 #include "engine/canvas_group.h"
 #include "engine/image.h"
-#include "engine/inspect.h"
+#include "engine/describe.h"
 #include "engine/register.h"
 #include "engine/slider.h"
 #include "engine/template.h"

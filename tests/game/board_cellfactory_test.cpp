@@ -7,7 +7,7 @@
 
 #include "engine/button.h"
 #include "engine/image.h"
-#include "engine/inspect.h"
+#include "engine/describe.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/register.h"
