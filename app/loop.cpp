@@ -1,9 +1,11 @@
 // Frame loop of the windowed game. An idle screen sleeps in the event wait instead of spinning:
 // when a few frames in a row drew the same picture and nothing polls per frame, the loop waits for
-// input or the next timed wake-up (at most a quarter second, so per-frame countdowns still run).
-// Ambient motion alone (particles such as falling snow, no animator, no routine polling each
-// frame, no input for a second) is drawn at half the frame rate: it never stops, so it is the
-// whole cost of a screen left open, and slow drifting flakes look the same at 30 frames a second.
+// input or the next timed wake-up (routines, delayed calls, and countdowns that ask for a wake).
+// Ambient motion (looping particles such as falling snow, with no animator, effect or per-frame
+// routine) never ends by itself, so it would be the whole cost of a screen left open: it is drawn
+// at half the frame rate, and once nobody has touched the screen for a moment it slows to a halt.
+// The flakes stay where they are, so the picture does not jump, and the next touch or mouse move
+// sets them drifting again.
 #include "app/loop.h"
 
 #include <algorithm>
@@ -71,16 +73,35 @@ void PressBack(engine::World& world) {
   world.QueuePointer({engine::PointerEvent::Type::Up, c, 0});
 }
 
+// Everything that times itself asks for its wake, so this only bounds how stale a picture could get
+// if something changed it without saying so.
+constexpr double kLongestSleep = 2.0;
 constexpr int kAmbientFps = 30;
 constexpr double kAmbientAfterInput = 1.0;  // seconds without input before ambient frames slow down
+constexpr double kRestAfter = 0.5;          // seconds of ambient motion alone before it slows down
+constexpr double kSlowDown = 0.6;           // seconds from full speed to rest
+constexpr double kSpeedUp = 0.35;           // seconds from rest back to full speed
 
-bool OnlyAmbientMotion(const engine::World& world, double sinceInput) {
-  if (sinceInput < kAmbientAfterInput) return false;
+// Nothing but looping particles moved in the frame just stepped. A routine waiting for the next
+// frame or a condition makes NextTimedWake 0: it may be moving something frame by frame.
+bool OnlyAmbientMotion(const engine::World& world) {
   const engine::MediaSystem* media = engine::MediaSystem::Find(world);
-  // A routine waiting for the next frame or a condition makes NextTimedWake 0: it may be moving
-  // something frame by frame.
-  return media && media->onlyParticlesMoved() && world.NextTimedWake() != 0;
+  return media && media->onlyAmbientMoved() && world.NextTimedWake() != 0;
 }
+
+// Eases the ambient pace down after a quiet spell and back up on any sign of life.
+class AmbientRest {
+ public:
+  // `quietFor`: seconds since the last input or motion other than the ambient one.
+  float Advance(double quietFor, double dt) {
+    if (quietFor < kRestAfter) level_ = std::min(1.0, level_ + dt / kSpeedUp);
+    else level_ = std::max(0.0, level_ - dt / kSlowDown);
+    return static_cast<float>(level_ * level_ * (3 - 2 * level_));  // smoothstep: no jolt either end
+  }
+
+ private:
+  double level_ = 1;
+};
 
 }  // namespace
 
@@ -89,14 +110,15 @@ int RunWindowed(engine::World& world, platform::Window& window) {
   platform::DrawList list, shown;
   bool haveShown = false, background = false;
   int quietFrames = 0;
-  double last = window.NowSeconds(), lastInput = last;
+  double last = window.NowSeconds(), lastInput = last, lastLively = last;
+  AmbientRest rest;
   std::vector<platform::Event> events;
   for (;;) {
     int timeoutMs = 0;
     if (quietFrames >= 3 && !world.HasPerFrameWork()) {
       double wake = world.NextTimedWake();
       if (world.time().timeScale <= 0) wake = -1;
-      double ms = wake < 0 ? 250.0 : std::clamp(wake * 1000.0, 0.0, 250.0);
+      double ms = std::clamp(wake < 0 ? kLongestSleep : wake, 0.0, kLongestSleep) * 1000.0;
       timeoutMs = static_cast<int>(ms);
     }
     events.clear();
@@ -133,7 +155,10 @@ int RunWindowed(engine::World& world, platform::Window& window) {
     float dt = static_cast<float>(std::min(now - last, 0.25));
     last = now;
     world.SetScreenSize(renderer.Width(), renderer.Height());
+    world.time().ambientPace = rest.Advance(now - lastLively, dt);
     world.Step(dt);
+    const bool ambientOnly = OnlyAmbientMotion(world);
+    if (!events.empty() || (world.HasPerFrameWork() && !ambientOnly)) lastLively = now;
     window.audio().Advance(dt * world.time().timeScale);
     if (background) continue;  // a phone app in the background must not render
     engine::BuildDrawList(world, list);  // reuses the slots of the list it is given
@@ -155,7 +180,7 @@ int RunWindowed(engine::World& world, platform::Window& window) {
     // Keep to the target frame rate without burning a core: an unchanged frame has no present to
     // wait on, and a software renderer's present does not wait for the display either.
     int fps = std::max(1, world.time().targetFrameRate);
-    if (OnlyAmbientMotion(world, now - lastInput)) fps = std::min(fps, kAmbientFps);
+    if (ambientOnly && now - lastInput >= kAmbientAfterInput) fps = std::min(fps, kAmbientFps);
     double spare = 1.0 / fps - (window.NowSeconds() - now);
     if (spare > 0) std::this_thread::sleep_for(std::chrono::duration<double>(spare));
   }

@@ -72,7 +72,7 @@ void MediaSystem::Remove(ParticleSystem* p) {
 }
 
 void MediaSystem::Wake() {
-  onlyParticlesMoved_ = false;
+  onlyAmbientMoved_ = false;
   world_.SetAnimating(true);
   world_.MarkDirty();
 }
@@ -97,14 +97,22 @@ void MediaSystem::AnimatePhase(World& world) {
   // Indices, not iterators: an animation event may start animators that join during the pass.
   for (size_t i = 0; i < animators_.size(); ++i)
     if (Animator* a = animators_[i]) a->Advance(dt);
+  const float pace = std::clamp(world.time().ambientPace, 0.0f, 1.0f);
   for (size_t i = 0; i < particles_.size(); ++i)
-    if (ParticleSystem* p = particles_[i]) p->Simulate(dt);
+    if (ParticleSystem* p = particles_[i]) {
+      if (!p->settings().loop) p->Simulate(dt);
+      else if (pace > 0) p->Simulate(dt * pace);
+    }
 
-  bool animating = false, emitting = false;
+  bool animating = false, effects = false, ambient = false;
   for (Animator* a : animators_) animating = animating || (a && a->IsPlaying() && a->isActiveAndEnabled());
-  for (ParticleSystem* p : particles_) emitting = emitting || (p && p->IsAlive() && p->isActiveAndEnabled());
-  const bool busy = animating || emitting;
-  onlyParticlesMoved_ = emitting && !animating;
+  for (ParticleSystem* p : particles_) {
+    if (!p || !p->IsAlive() || !p->isActiveAndEnabled()) continue;
+    if (!p->settings().loop) effects = true;
+    else if (pace > 0) ambient = true;  // held still, it draws the same picture every frame
+  }
+  const bool busy = animating || effects || ambient;
+  onlyAmbientMoved_ = ambient && !animating && !effects;
   advancing_ = false;
   if (removedWhileAdvancing_) Compact();
   world.SetAnimating(busy);

@@ -31,9 +31,10 @@ class MediaSystem final : public FrameSystem {
 
   void AnimatePhase(World& world) override;
 
-  // The last pass moved particle systems and no animator: ambient motion such as falling snow,
-  // which the windowed loop may draw at a lower rate than the motion of the game itself.
-  bool onlyParticlesMoved() const { return onlyParticlesMoved_; }
+  // The last pass moved looping particle systems only (no animator, no one-shot effect): ambient
+  // motion such as falling snow, which the windowed loop draws at a lower rate than the motion of
+  // the game itself and lets come to rest when nobody touches the screen.
+  bool onlyAmbientMoved() const { return onlyAmbientMoved_; }
 
   size_t memberCount() const;
 
@@ -51,7 +52,7 @@ class MediaSystem final : public FrameSystem {
   std::vector<ParticleSystem*> particles_;  // likewise
   bool advancing_ = false;
   bool removedWhileAdvancing_ = false;
-  bool onlyParticlesMoved_ = false;
+  bool onlyAmbientMoved_ = false;
 };
 
 }  // namespace engine

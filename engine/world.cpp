@@ -142,6 +142,7 @@ void World::Step(float dt) {
   time_.unscaledTime += dt;
   time_.time += time_.deltaTime;
   ++time_.frameCount;
+  askedWake_ = -1;
 
   // Input.
   pointer_.downThisFrame = pointer_.upThisFrame = false;
@@ -269,7 +270,13 @@ double World::NextTimedWake() const {
   }
   for (auto& e : invokes_)
     if (!e.get()->done) consider(e->due);
+  if (askedWake_ >= 0) consider(askedWake_);
   return best;
+}
+
+void World::WakeWithin(double seconds) {
+  double at = time_.time + std::max(0.0, seconds);
+  if (askedWake_ < 0 || at < askedWake_) askedWake_ = at;
 }
 
 bool World::HasPerFrameWork() const {

@@ -30,6 +30,10 @@ struct Time {
   long long frameCount = 0;
   int targetFrameRate = 60;
   int sleepTimeout = -1;       // -1: the screen never sleeps
+  // Speed of looping particle systems (snow, sparkles), 0 to 1. The windowed loop eases it to 0
+  // when a screen has been left alone, so that a screen at rest draws nothing new; at 0 they hold
+  // still and no longer keep the frame loop awake.
+  float ambientPace = 1;
 };
 
 // Pointer state as game code polls it (the tap effect asks whether the button went down this frame).
@@ -98,8 +102,13 @@ class World {
   // True when something may have changed the picture since the last call (any frame with work in it).
   bool TakeDirty();
   void MarkDirty() { dirty_ = true; }
-  // Seconds until the next routine wait or delayed call could fire; <0 when none is pending.
+  // Seconds until the next routine wait, delayed call or asked-for wake could fire; <0 when none
+  // is pending.
   double NextTimedWake() const;
+  // For a component that times something itself in Update (a countdown adding up deltaTime): it
+  // needs a frame within `seconds` of game time, or an idle loop would sleep through its moment.
+  // Asked again every frame for as long as the timing runs.
+  void WakeWithin(double seconds);
   bool HasPerFrameWork() const;  // conditions waited on, animators or particles running
 
   // ---- services ----
@@ -171,6 +180,7 @@ class World {
   platform::AudioDevice* audio_ = nullptr;
   int screenW_ = 1440, screenH_ = 2560;
   bool dirty_ = true;
+  double askedWake_ = -1;  // game time of the nearest wake asked for since the last Step, <0: none
   bool animating_ = false;
   bool stepping_ = false;
   uint64_t serial_ = 0;

@@ -48,6 +48,9 @@ void MapManager::Update() {
   MoveFall();
   MoveRearrange();
   RunPendingProps();
+  // Blocks in flight move frame by frame; a frame too short to move one visibly must not let the
+  // idle loop fall asleep mid-flight.
+  if (!dic_fall.empty() || !dic_moveLeft.empty() || moveToCenter || moveFromCenter) world().WakeWithin(0);
 }
 
 void MapManager::Load(const nlohmann::json& fields, engine::TemplateContext&) {

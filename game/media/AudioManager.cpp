@@ -85,6 +85,7 @@ void AudioManager::Update() {
     PlayOneShot(AudioType::SFX, head.name);
     timer = 0;
   }
+  if (!sfx.empty()) world().WakeWithin(timer > 0 ? timer : sfx.front().interval);
 }
 
 void AudioManager::Play(AudioType audioType, std::string_view clipName) {

@@ -270,7 +270,9 @@ std::unique_ptr<AudioDevice> OpenMixerAudio(std::string* why) {
     if (why) *why = SDL_GetError();
     return nullptr;
   }
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+  // 2048 frames (46 ms): the mixer thread wakes half as often as with 1024, which is most of what
+  // an idle game spends while its music plays, and a tap's sound still follows the tap closely.
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 2048) != 0) {
     if (why) *why = Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;

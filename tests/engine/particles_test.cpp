@@ -153,6 +153,38 @@ TEST_F(Particles, PrewarmedSnowIsAlreadyFallingAndHidesWithItsObject) {
   EXPECT_EQ(cold->particleCount(), 0);
 }
 
+// The ambient pace slows looping systems only: snow held still stops keeping the world awake,
+// while a one-shot effect in the same frame runs on at full speed.
+TEST_F(Particles, AmbientPaceHoldsLoopingSystemsButNotEffects) {
+  auto* snow = Make(R"({"duration": 2, "loop": true, "rate": 20, "lifetime": 30, "startSpeed": 1,
+                        "direction": {"angle": -90, "spread": 0}})", "snow");
+  auto* fx = Make(R"({"duration": 5, "bursts": [[0, 1]], "lifetime": 5, "startSpeed": 1,
+                      "direction": {"angle": -90, "spread": 0}})", "fx");
+  snow->Play();
+  fx->Play();
+  Run(0.5f, 0.1f);
+  const float snowY = snow->ParticlePosition(0).y, fxY = fx->ParticlePosition(0).y;
+  world.time().ambientPace = 0.5f;
+  Run(1.0f, 0.1f);
+  EXPECT_NEAR(snow->ParticlePosition(0).y - snowY, -0.5f, 1e-3f);
+  EXPECT_NEAR(fx->ParticlePosition(0).y - fxY, -1.0f, 1e-3f);
+
+  world.time().ambientPace = 0;
+  const int flakes = snow->particleCount();
+  const float heldY = snow->ParticlePosition(0).y;
+  fx->Stop(true);
+  world.Step(0.1f);
+  EXPECT_FALSE(world.HasPerFrameWork());
+  Run(1.0f, 0.1f);
+  EXPECT_EQ(snow->particleCount(), flakes);
+  EXPECT_EQ(snow->ParticlePosition(0).y, heldY);
+
+  world.time().ambientPace = 1;
+  world.Step(0.1f);
+  EXPECT_TRUE(world.HasPerFrameWork());
+  EXPECT_LT(snow->ParticlePosition(0).y, heldY);
+}
+
 TEST_F(Particles, DrawsOneTintedSpritePerLiveParticle) {
   auto* ps = Make(R"({"bursts": [[0, 7]], "lifetime": 1, "startSpeed": 0, "startSize": 0.5, "startRotation": 90,
                       "startColor": "#ff0000", "colorOverLife": [[0, "#ffffffff"], [1, "#ffffff00"]]})");

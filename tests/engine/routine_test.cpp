@@ -193,3 +193,17 @@ TEST_F(Routines, TimeCountsFramesAndDurations) {
 }
 
 }  // namespace
+
+// A countdown kept in Update asks for its wake each frame; the request lasts one frame only.
+TEST(WorldWake, AskedWakeJoinsTheTimedWakesForOneFrame) {
+  World world;
+  world.Step(0.1f);
+  EXPECT_LT(world.NextTimedWake(), 0);
+  world.WakeWithin(0.4);
+  world.WakeWithin(0.7);  // the nearer one counts
+  EXPECT_NEAR(world.NextTimedWake(), 0.4, 1e-9);
+  world.Step(0.1f);
+  EXPECT_LT(world.NextTimedWake(), 0);
+  world.WakeWithin(-1);
+  EXPECT_EQ(world.NextTimedWake(), 0);
+}

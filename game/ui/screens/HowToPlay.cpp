@@ -43,6 +43,7 @@ void HowToPlay::Update() {
       ShowSecondsLeft();
       if (curTime <= 0) SetUsable(true);
     }
+    if (curTime > 0) world().WakeWithin(1 - time);  // the next second must show on time
   }
   if (curTime <= 0 && btn_ok && !btn_ok->interactable) SetUsable(true);
 }

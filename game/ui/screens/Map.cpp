@@ -215,6 +215,7 @@ void Map::Update() {
   }
   SetText(txt_score2, Whole(lastScore));
   OnScoreChanged(lastScore, curLine, 2);
+  if (refreshScore) world().WakeWithin(0);  // counts up frame by frame, even in steps too small to see
 }
 
 void Map::OnScoreChanged(float score, int line, int flag) {
