@@ -89,6 +89,7 @@ struct RenderStats {
   uint64_t textRasters = 0;    // text blocks laid out and rendered to textures
   uint64_t spriteDiskHits = 0;  // pictures read from the disk cache instead of rasterised
   int standInSprites = 0;       // sprites of the last frame drawn from a raster of another size (resizing)
+  size_t hiddenCmds = 0;        // commands of the last frame skipped: an opaque picture covered them all
   size_t spriteCacheBytes = 0;
   size_t textCacheBytes = 0;
 };

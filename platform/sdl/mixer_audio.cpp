@@ -58,13 +58,21 @@ SDL_RWops* OpenClipFile(const ClipData& clip) {
   return rw;
 }
 
+// SDL2_mixer keeps the id of the device it opened to itself. It is the one open output device of
+// the process, and ids of open devices are small numbers from 2 (1 is SDL's legacy device).
+SDL_AudioDeviceID MixerDevice() {
+  for (SDL_AudioDeviceID id = 1; id < 64; ++id)
+    if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) return id;
+  return 0;
+}
+
 int ToMixVolume(float volume) {
   return static_cast<int>(std::lround(ClampVolume(volume) * MIX_MAX_VOLUME));
 }
 
 class MixerAudio final : public AudioDevice {
  public:
-  MixerAudio() { Mix_AllocateChannels(kVoiceChannels); }
+  MixerAudio() : device_(MixerDevice()) { Mix_AllocateChannels(kVoiceChannels); }
 
   ~MixerAudio() override {
     Mix_HaltChannel(-1);
@@ -77,6 +85,7 @@ class MixerAudio final : public AudioDevice {
 
   VoiceId Play(const std::shared_ptr<const ClipData>& clip, float volume, bool loop,
                const std::string& source) override {
+    WakeDevice();
     if (!clip) {
       SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "audio: Play(%s) without a clip; nothing played", source.c_str());
       return 0;
@@ -121,6 +130,7 @@ class MixerAudio final : public AudioDevice {
   }
 
   void SetVolume(VoiceId voice, float volume) override {
+    WakeDevice();
     if (voice != 0 && voice == musicVoice_) {
       Mix_VolumeMusic(ToMixVolume(volume));
       return;
@@ -141,9 +151,19 @@ class MixerAudio final : public AudioDevice {
       Mix_Pause(-1);
       Mix_PauseMusic();
     } else {
+      WakeDevice();
       Mix_Resume(-1);
       Mix_ResumeMusic();
     }
+  }
+
+  // A device with nothing to say is put to sleep: the mixer thread would otherwise wake forty
+  // times a second to mix silence (with the music switched off, or the game paused).
+  void Advance(double /*seconds*/) override {
+    const bool audible = Audible();
+    if (device_ == 0 || audible == deviceAwake_) return;
+    deviceAwake_ = audible;
+    SDL_PauseAudioDevice(device_, audible ? 0 : 1);
   }
 
   std::vector<Played> TakePlayed() override {
@@ -153,6 +173,20 @@ class MixerAudio final : public AudioDevice {
   }
 
  private:
+  static bool Audible() {
+    if (Mix_PlayingMusic() && !Mix_PausedMusic() && Mix_VolumeMusic(-1) > 0) return true;
+    for (int ch = 0; ch < kVoiceChannels; ++ch)
+      if (Mix_Playing(ch) && !Mix_Paused(ch) && Mix_Volume(ch, -1) > 0) return true;
+    return false;
+  }
+
+  // Anything that may make a sound wakes the device at once, not at the next frame.
+  void WakeDevice() {
+    if (device_ == 0 || deviceAwake_) return;
+    deviceAwake_ = true;
+    SDL_PauseAudioDevice(device_, 0);
+  }
+
   VoiceId PlayStreamed(const std::shared_ptr<const ClipData>& clip, float volume, const std::string& source) {
     SDL_RWops* rw = OpenClipFile(*clip);
     MusicPtr music(rw ? Mix_LoadMUS_RW(rw, 1) : nullptr);  // the music owns and closes the file
@@ -261,6 +295,8 @@ class MixerAudio final : public AudioDevice {
   VoiceTable voices_;
   std::vector<Played> played_;
   bool paused_ = false;
+  SDL_AudioDeviceID device_;  // 0: not known, so never put to sleep
+  bool deviceAwake_ = true;   // Mix_OpenAudio leaves the device running
 };
 
 }  // namespace

@@ -90,8 +90,6 @@ void SdlRenderer::Render(const DrawList& list) {
   SDL_SetRenderTarget(r, EnsureCanvas() ? canvas_.get() : nullptr);
   SDL_RenderSetClipRect(r, nullptr);
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(r, list.clear.r, list.clear.g, list.clear.b, list.clear.a);
-  SDL_RenderClear(r);
 
   // Every picture the frame lacks is made before drawing starts, several at once.
   sprites_->BeginFrame();
@@ -108,8 +106,22 @@ void SdlRenderer::Render(const DrawList& list) {
   }
   sprites_->MakeWanted();
 
+  // Whatever lies under an opaque picture that covers the whole frame is never seen, so drawing
+  // starts there: a screen's own background hides the scene's, which the software renderer would
+  // otherwise blend in full, unseen, every frame.
+  size_t first = list.cmds.size();
+  while (first > 0 && !CoversFrame(list.cmds[first - 1])) --first;
+  if (first > 0) {
+    --first;
+  } else {
+    SDL_SetRenderDrawColor(r, list.clear.r, list.clear.g, list.clear.b, list.clear.a);
+    SDL_RenderClear(r);
+  }
+  hiddenCmds_ = first;
+
   std::optional<RectF> clip;
-  for (const DrawCmd& cmd : list.cmds) {
+  for (size_t i = first; i < list.cmds.size(); ++i) {
+    const DrawCmd& cmd = list.cmds[i];
     if (cmd.clip != clip) {
       clip = cmd.clip;
       if (clip) {
@@ -140,6 +152,31 @@ void SdlRenderer::Render(const DrawList& list) {
   fonts_->EndFrame();
   rendered_ = true;
   ++frames_;
+}
+
+bool SdlRenderer::CoversFrame(const DrawCmd& cmd) {
+  const SDL_Rect frame{0, 0, width_, height_};
+  auto covers = [&](const SDL_Rect& px) {
+    return px.x <= 0 && px.y <= 0 && px.x + px.w >= frame.w && px.y + px.h >= frame.h;
+  };
+  if (cmd.clip && !covers(ToPixels(*cmd.clip))) return false;
+  switch (cmd.kind) {
+    case DrawCmd::Kind::Fill:
+      return cmd.fill.color.a == 255 && covers(ToPixels(cmd.fill.dst));
+    case DrawCmd::Kind::Sprite: {
+      SDL_FRect dst;
+      bool rotated = false;
+      int rw = 0, rh = 0;
+      if (cmd.sprite.tint.a != 255 || cmd.sprite.fillH < 1) return false;
+      if (!PlaceSprite(cmd.sprite, &dst, &rotated, &rw, &rh) || rotated) return false;
+      if (!covers(SDL_Rect{int(dst.x), int(dst.y), int(dst.w), int(dst.h)})) return false;
+      const SpriteCache::Hit hit = sprites_->Get(*cmd.sprite.image, rw, rh, cmd.sprite.tint);
+      return hit.texture && hit.opaque;
+    }
+    case DrawCmd::Kind::Text:
+      return false;
+  }
+  return false;
 }
 
 bool SdlRenderer::PlaceSprite(const SpriteCmd& cmd, SDL_FRect* dst, bool* rotated, int* rw, int* rh) const {
@@ -262,6 +299,7 @@ void SdlRenderer::OnReset(bool deviceLost) {
 RenderStats SdlRenderer::Stats() const {
   RenderStats s;
   s.frames = frames_;
+  s.hiddenCmds = hiddenCmds_;
   s.spriteRasters = sprites_->rasters();
   s.spriteDiskHits = sprites_->diskHits();
   s.standInSprites = sprites_->standIns();

@@ -48,6 +48,8 @@ class SdlRenderer final : public Renderer {
  private:
   // Where a sprite goes and the raster size it needs; false if it shows nothing.
   bool PlaceSprite(const SpriteCmd& cmd, SDL_FRect* dst, bool* rotated, int* rw, int* rh) const;
+  // An opaque picture or fill drawn upright over the whole output: nothing before it shows.
+  bool CoversFrame(const DrawCmd& cmd);
   void DrawSprite(const SpriteCmd& cmd);
   void DrawFill(const FillCmd& cmd);
   bool EnsureCanvas();
@@ -63,6 +65,7 @@ class SdlRenderer final : public Renderer {
   bool rendered_ = false;  // the canvas (or surface) holds a finished frame
   int width_ = 0, height_ = 0;
   uint64_t frames_ = 0;
+  size_t hiddenCmds_ = 0;
   std::atomic<bool> suspended_{false};
 };
 

@@ -157,6 +157,49 @@ TEST_F(HeadlessRenderTest, SpritesAreTintedCroppedAndFillsClipped) {
   EXPECT_TRUE(Near(shot->At(100, 180), kClear));             // an empty clip shows nothing
 }
 
+// What an opaque full-frame picture hides is not drawn; a see-through, rotated, clipped or partial
+// cover hides nothing, so everything under it still shows where it should.
+TEST_F(HeadlessRenderTest, AnOpaqueFullFramePictureHidesWhatIsUnderIt) {
+  const SvgImage white = Svg(1, kWhiteSquare);
+  struct Case {
+    const char* what;
+    DrawCmd cover;
+    size_t hidden;
+    int x, y;  // where the layers under it must still show when nothing is hidden
+  };
+  const RectF frame{0, 0, 200, 320};
+  DrawCmd clipped = Sprite(white, frame, Color8{0, 0, 255, 255});
+  clipped.clip = RectF{0, 0, 100, 320};
+  const Case cases[] = {
+      {"opaque picture", Sprite(white, {-5, -5, 210, 330}, Color8{0, 0, 255, 255}), 2, 0, 0},
+      {"opaque fill", Fill(frame, Color8{0, 0, 255, 255}), 2, 0, 0},
+      {"half alpha", Sprite(white, frame, Color8{0, 0, 255, 128}), 0, 10, 10},
+      {"rotated", Sprite(white, frame, Color8{0, 0, 255, 255}, 1, 90), 0, 10, 10},
+      {"half filled", Sprite(white, frame, Color8{0, 0, 255, 255}, 0.5f), 0, 190, 300},
+      {"clipped", clipped, 0, 190, 300},
+      {"short of the edge", Sprite(white, {0, 1, 200, 319}, Color8{0, 0, 255, 255}), 0, 100, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrawList list;
+    list.clear = kClear;
+    list.cmds.push_back(Sprite(white, frame, Color8{255, 0, 0, 255}));
+    list.cmds.push_back(Fill({0, 0, 20, 20}, Color8{0, 255, 0, 255}));
+    list.cmds.push_back(c.cover);
+    list.cmds.push_back(Fill({90, 150, 20, 20}, Color8{255, 255, 0, 255}));  // on top: always drawn
+    auto shot = Shoot(list);
+    ASSERT_TRUE(shot->ok());
+    EXPECT_EQ(renderer().Stats().hiddenCmds, c.hidden);
+    EXPECT_TRUE(Near(shot->At(100, 160), {255, 255, 0}));
+    if (c.hidden > 0) {
+      EXPECT_TRUE(Near(shot->At(10, 10), {0, 0, 255}));
+      EXPECT_TRUE(Near(shot->At(190, 300), {0, 0, 255}));
+    } else {
+      EXPECT_FALSE(Near(shot->At(c.x, c.y), {0, 0, 255}));  // the red picture or green square shows
+    }
+  }
+}
+
 TEST_F(HeadlessRenderTest, RotationIsClockwiseAroundTheCentre) {
   const SvgImage redBlue = Svg(2, kRedBlue);
   DrawList list;

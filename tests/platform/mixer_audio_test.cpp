@@ -15,6 +15,13 @@ namespace {
 
 using wav_fixture::MakeClip;
 
+// The state of the one output device the mixer opened (stopped if there is none).
+SDL_AudioStatus DeviceStatus() {
+  for (SDL_AudioDeviceID id = 1; id < 64; ++id)
+    if (SDL_AudioStatus s = SDL_GetAudioDeviceStatus(id); s != SDL_AUDIO_STOPPED) return s;
+  return SDL_AUDIO_STOPPED;
+}
+
 class MixerAudioTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -142,6 +149,34 @@ TEST_F(MixerAudioTest, MusicInAFileIsStreamedAndASecondLoopStillPlays) {
   EXPECT_EQ(played[0].clip, "streamed");
   EXPECT_TRUE(played[0].loop);
   std::remove(path.c_str());
+}
+
+// Silence costs nothing: the device sleeps while nothing can be heard and wakes the moment
+// something could be, without waiting for the next frame.
+TEST_F(MixerAudioTest, TheDeviceSleepsWhileNothingCanBeHeard) {
+  auto loop = MakeClip(31, "bgm", 1.0);
+  auto shot = MakeClip(32, "glass", 1.0);
+  audio_->Advance(0.016);
+  EXPECT_EQ(DeviceStatus(), SDL_AUDIO_PAUSED);  // paused game, nothing playing
+  audio_->PauseAll(false);
+  EXPECT_EQ(DeviceStatus(), SDL_AUDIO_PLAYING);
+  audio_->Advance(0.016);
+  EXPECT_EQ(DeviceStatus(), SDL_AUDIO_PAUSED);
+
+  const VoiceId music = audio_->Play(loop, 0, true, "bgm");  // music switched off
+  EXPECT_EQ(DeviceStatus(), SDL_AUDIO_PLAYING);
+  audio_->Advance(0.016);
+  EXPECT_EQ(DeviceStatus(), SDL_AUDIO_PAUSED);
+  const VoiceId tap = audio_->Play(shot, 1, false, "sfx");
+  audio_->Advance(0.016);
+  EXPECT_EQ(DeviceStatus(), SDL_AUDIO_PLAYING);
+  audio_->Stop(tap);
+  audio_->Advance(0.016);
+  EXPECT_EQ(DeviceStatus(), SDL_AUDIO_PAUSED);
+  audio_->SetVolume(music, 0.5f);  // switched on again
+  audio_->Advance(0.016);
+  EXPECT_EQ(DeviceStatus(), SDL_AUDIO_PLAYING);
+  EXPECT_TRUE(audio_->IsPlaying(music));
 }
 
 TEST_F(MixerAudioTest, MusicWhoseFileIsGoneIsSilentNotFatal) {
