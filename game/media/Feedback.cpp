@@ -4,8 +4,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "engine/canvas_group.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/particles.h"
@@ -13,8 +15,12 @@
 #include "engine/world.h"
 #include "game/core/EventCenter.h"
 #include "game/media/IOManager.h"
+#include "game/ui/base/UIManager.h"
+#include "game/ui/base/UIType.h"
 
 using namespace Assets::Scripts::Event;
+using Assets::Scripts::UI::Base::UIManager;
+using Assets::Scripts::UI::Base::UIType;
 
 namespace {
 constexpr const char* kClickEffect = "clickfeedback";
@@ -57,6 +63,7 @@ void Feedback::Load(const nlohmann::json& fields, engine::TemplateContext& ctx) 
 // ---------------------------------------------------------------- tap effect
 
 void Feedback::Update() {
+  FadeBehindDialogs();
   const engine::PointerState& pointer = world().pointer();
   if (!pointer.downThisFrame) return;
   if (!ps_click) {
@@ -75,6 +82,30 @@ void Feedback::PlayFX(engine::Vec2 screenPos, engine::ParticleSystem* ps) {
   const engine::Vec2 w = world().ScreenToWorld(screenPos);
   ps->object().SetPosition({w.x, w.y, 0});
   PlayWithChildren(*ps);
+}
+
+void Feedback::FadeBehindDialogs() {
+  engine::Object* root = go_psRoot.get();
+  if (!root) return;
+  bool dialog = false;
+  if (auto* ui = UIManager::Instance())
+    for (const auto& [name, screen] : ui->uiObjList)
+      if (screen && screen->activeInHierarchy() && ui->GetUIType(name) == UIType::Pop) {
+        dialog = true;
+        break;
+      }
+  auto* group = root->GetComponent<engine::CanvasGroup>();
+  const float target = dialog ? 0.0f : 1.0f;
+  if (!group) {
+    if (!dialog) return;
+    group = root->AddComponent<engine::CanvasGroup>();
+    group->blocksRaycasts = false;
+  }
+  if (group->alpha == target) return;
+  const float step = world().time().unscaledDeltaTime / kDialogFade;
+  group->alpha = dialog ? std::max(0.0f, group->alpha - step) : std::min(1.0f, group->alpha + step);
+  world().MarkDirty();
+  world().WakeWithin(0);
 }
 
 // ---------------------------------------------------------------- break effects

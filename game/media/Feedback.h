@@ -31,6 +31,8 @@ class Feedback : public engine::Component {
   std::deque<engine::Ref<engine::Object>> queue_go;
   std::map<std::string, engine::Ref<engine::Object>, std::less<>> dic_ps;
   engine::Ref<engine::Object> go_psRoot;
+  // Seconds a fade of the screens' particles takes when a dialog opens or closes.
+  static constexpr float kDialogFade = 0.2f;
 
   // Bus handlers; each needs an ArgString (screen or shared effect name), PlayBreakFX an ArgBreakInfo.
   void ShowParticleSystem(engine::Object* sender, Assets::Scripts::Event::ArgPtr arg);
@@ -59,6 +61,9 @@ class Feedback : public engine::Component {
  private:
   // The removal that every spawn schedules: the oldest effect goes.
   void RemoveOldest();
+  // The screens' particles (snow) live in the world, drawn above the normal layer, where a dialog
+  // opened over the screen also lives: they fade out while one is open, so no flake falls across it.
+  void FadeBehindDialogs();
   static std::shared_ptr<Assets::Scripts::Event::ArgString> NameOf(const Assets::Scripts::Event::ArgPtr& arg,
                                                                    const char* event);
 };

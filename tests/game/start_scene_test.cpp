@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/canvas.h"
+#include "engine/canvas_group.h"
+#include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/store.h"
 #include "game/register.h"
@@ -55,6 +57,33 @@ TEST_F(StartSceneTest, EveryScreenNameHasATableEntryAndATemplate) {
     Step(0.1f, 4);
   }
   EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+// The screens' snow is drawn in the world layer, above the normal layer that dialogs share with
+// the screens: it fades out while a dialog is open and comes back once it is gone.
+TEST_F(StartSceneTest, ScreenParticlesFadeOutBehindADialog) {
+  UIManager* m = UIManager::Instance();
+  engine::Object* psRoot = world->Find("Feedback/psRoot");
+  ASSERT_NE(psRoot, nullptr);
+  auto flakes = [&] {
+    platform::DrawList list;
+    engine::BuildDrawList(*world, list);
+    int n = 0;
+    for (const auto& c : list.cmds)
+      if (c.kind == platform::DrawCmd::Kind::Sprite && c.sprite.image && c.sprite.image->name.find("snowflake") != std::string::npos)
+        ++n;
+    return n;
+  };
+  Step(0.05f, 20);
+  ASSERT_GT(flakes(), 0) << "the launch screen has no snow to test with";
+  m->Show("Settings", nullptr);
+  Step(0.05f, 10);
+  EXPECT_EQ(flakes(), 0);
+  m->Hide("Settings");
+  Step(0.05f, 10);
+  EXPECT_GT(flakes(), 0);
+  ASSERT_NE(psRoot->GetComponent<engine::CanvasGroup>(), nullptr);
+  EXPECT_EQ(psRoot->GetComponent<engine::CanvasGroup>()->alpha, 1.0f);
 }
 
 }  // namespace
