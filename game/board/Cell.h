@@ -19,5 +19,10 @@ class Cell : public engine::Component {
   void Tapped();
 
  protected:
+  void Awake() override;
   void Start() override;
+
+ private:
+  void Wire();
+  bool wired_ = false;
 };

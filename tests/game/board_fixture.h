@@ -202,7 +202,7 @@ class BoardTest : public ::testing::Test {
   // ---- boards ----
 
   // Builds a board from a picture, extra top row first (see Letter; '.' no block), and lets one
-  // frame pass so that the cells' buttons are wired.
+  // frame pass, so that the board's first frame is behind it.
   void Board(const Rows& rowsTopFirst, int line = 1000000, int level = 0) {
     const int width = static_cast<int>(rowsTopFirst[0].size());
     const int rows = static_cast<int>(rowsTopFirst.size()) - 1;

@@ -2,6 +2,8 @@
 // 0.1 s), rainbow membership, released single blocks, the drill tap, score events and the mask.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/game/board_fixture.h"
 
 namespace board_test {
@@ -146,6 +148,36 @@ TEST_F(BoardRemovalTest, ClosingTheGameDuringTheRemovalEndsIt) {
   EXPECT_EQ(GlobalData::Instance()->totalScore, 0);
   EXPECT_FALSE(map->removing());
   EXPECT_FALSE(map->HasBoard());
+}
+
+// A board is built inside some frame (a bus event, the next-level sequence); the player's tap
+// arrives with the next frame's input, before any new block has had its first frame.
+TEST_F(BoardRemovalTest, ATapInTheFirstFrameOfANewBoardCounts) {
+  struct Build {
+    const char* how;
+    std::function<void()> make;
+  };
+  const Build builds[] = {
+      {"laid out", [&] { map->BuildBoard(5, 3, {CellColor::pink, CellColor::pink, CellColor::blue, CellColor::green,
+                                                CellColor::yellow}); }},
+      {"generated", [&] { Generate(3); }},
+  };
+  for (const Build& b : builds) {
+    Dispatch(EventName::ClearMap);
+    journal.lines.clear();
+    b.make();
+    ASSERT_TRUE(map->HasBoard()) << b.how;
+    ASSERT_FALSE(MaskUp()) << b.how;
+    // The first pink with a pink neighbour, so that the tap is a real removal.
+    Cell* target = nullptr;
+    for (int i = 0; i < map->SlotCount() && !target; ++i)
+      if (Cell* c = map->SlotCell(i); c && map->CheckTheSameColor(c, c->color)) target = c;
+    ASSERT_NE(target, nullptr) << b.how;
+    TapAt(engine::ScreenCenter(target->object()));
+    EXPECT_EQ(target->state, CellState::dead) << b.how;
+    RunToRest();
+    EXPECT_EQ(journal.Only("Combo").size(), 1u) << b.how;
+  }
 }
 
 TEST_F(BoardRemovalTest, AClickSendsTheBlocksCurrentPlace) {
