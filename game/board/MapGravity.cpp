@@ -1,10 +1,9 @@
 // Gravity and column compaction: the re-sort (at once, on the model) and the motion that follows it
 // on screen, falls first at 1600 units/s, then sideways moves at 1000 units/s; the mask drops at rest.
-#include <cmath>
-
 #include "engine/object.h"
 #include "engine/world.h"
 #include "game/board/MapManager.h"
+#include "game/board/Motion.h"
 #include "game/media/AudioManager.h"
 
 namespace {
@@ -12,19 +11,6 @@ namespace {
 constexpr float kFallSpeed = 1600;
 constexpr float kCloseSpeed = 1000;
 constexpr int kFallSoundsPerWave = 3;
-
-bool Arrived(engine::Vec2 pos, engine::Vec2 target) {
-  engine::Vec2 d = pos - target;
-  return d.x * d.x + d.y * d.y < 1e-10f;
-}
-
-// Straight towards the target by at most maxDelta, never past it.
-engine::Vec2 MoveTowards(engine::Vec2 pos, engine::Vec2 target, float maxDelta) {
-  engine::Vec2 d = target - pos;
-  float dist = std::sqrt(d.x * d.x + d.y * d.y);
-  if (dist <= maxDelta || dist == 0) return target;
-  return pos + d * (maxDelta / dist);
-}
 
 }  // namespace
 
@@ -52,31 +38,11 @@ void MapManager::ReSortMap() {
 void MapManager::MoveFall() {
   const float dt = world().time().deltaTime;
   if (!dic_fall.empty()) {
-    for (CellMotion& m : dic_fall) {
-      Cell* c = m.cell.get();
-      if (!c) {
-        // A block destroyed in flight has nowhere to land: it counts as landed, silently.
-        if (!m.arrived) {
-          m.arrived = true;
-          ++dic_fallFlag;
-        }
-        continue;
-      }
-      engine::Vec2& pos = c->object().rect().anchoredPosition;
-      if (Arrived(pos, m.target)) {
-        if (!m.arrived) {
-          if (fallSfx < kFallSoundsPerWave) {
-            ++fallSfx;
-            if (auto* audio = AudioManager::Instance()) audio->PlayFallSfx(0.01f);
-          }
-          m.arrived = true;
-          ++dic_fallFlag;
-        }
-      } else {
-        pos = MoveTowards(pos, m.target, kFallSpeed * dt);
-        world().MarkDirty();
-      }
-    }
+    StepMotion(dic_fall, dic_fallFlag, [] { return kFallSpeed; }, [this] {
+      if (fallSfx >= kFallSoundsPerWave) return;
+      ++fallSfx;
+      if (auto* audio = AudioManager::Instance()) audio->PlayFallSfx(0.01f);
+    });
   } else {
     if (!dic_moveLeft.empty()) startLeft = true;
     fallSfx = 0;
@@ -102,11 +68,11 @@ void MapManager::MoveFall() {
       continue;
     }
     engine::Vec2& pos = c->object().rect().anchoredPosition;
-    if (Arrived(pos, m.target)) {
+    if (board_motion::Arrived(pos, m.target)) {
       m.arrived = true;
       ++dic_moveLeftFlag;
     } else {
-      pos = MoveTowards(pos, m.target, kCloseSpeed * dt);
+      pos = board_motion::MoveTowards(pos, m.target, kCloseSpeed * dt);
       world().MarkDirty();
     }
   }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -132,6 +133,12 @@ class MapManager : public engine::Component {
   // ---- gravity and motion (MapGravity.cpp) ----
   void ReSortMap();
   void MoveFall();
+  // One frame of `list` (MapMotion.cpp): every block not yet at its target moves towards it by at
+  // most speed() x frame time (speed is asked once per moving block); a block that is there, or
+  // whose object is gone, is marked arrived once and counted in `arrivedCount`, and onArrive runs
+  // for each one that landed this frame.
+  void StepMotion(std::vector<CellMotion>& list, int32_t& arrivedCount, const std::function<float()>& speed,
+                  const std::function<void()>& onArrive = nullptr);
   bool InMotion() const { return !dic_fall.empty() || !dic_moveLeft.empty(); }
 
   // ---- end of board (MapSettlement.cpp) ----

@@ -10,7 +10,6 @@
 //                                                                    its button.
 // So a prop never moves or touches a block that the next-level sequence is destroying, never
 // changes a settled board, and never fights a running removal or motion over the same blocks.
-#include <cmath>
 #include <deque>
 #include <fmt/format.h>
 
@@ -20,6 +19,7 @@
 #include "engine/template.h"
 #include "engine/world.h"
 #include "game/board/MapManager.h"
+#include "game/board/Motion.h"
 #include "game/core/EventCenter.h"
 #include "game/core/GlobalData.h"
 #include "game/media/AudioManager.h"
@@ -32,18 +32,6 @@ namespace {
 
 constexpr float kEffectOffset = 0.25f;  // world units, up and right of the block's centre
 constexpr const char* kEffectName = "rainbow(Clone)";
-
-bool Arrived(engine::Vec2 pos, engine::Vec2 target) {
-  engine::Vec2 d = pos - target;
-  return d.x * d.x + d.y * d.y < 1e-10f;
-}
-
-engine::Vec2 MoveTowards(engine::Vec2 pos, engine::Vec2 target, float maxDelta) {
-  engine::Vec2 d = target - pos;
-  float dist = std::sqrt(d.x * d.x + d.y * d.y);
-  if (dist <= maxDelta || dist == 0) return target;
-  return pos + d * (maxDelta / dist);
-}
 
 void PlaceEffect(engine::Object* fx, engine::Object* cell) {
   fx->SetParent(cell);
@@ -227,10 +215,10 @@ void MapManager::MoveRearrange() {
         continue;
       }
       engine::Vec2& p = c->object().rect().anchoredPosition;
-      if (Arrived(p, centerCell)) {
+      if (board_motion::Arrived(p, centerCell)) {
         if (!counted) moveToCenterCount.push_back(pos);
       } else {
-        p = MoveTowards(p, centerCell, engine::Random::Range(minSpeed, maxSpeed) * dt);
+        p = board_motion::MoveTowards(p, centerCell, engine::Random::Range(minSpeed, maxSpeed) * dt);
         world().MarkDirty();
       }
     }
@@ -242,26 +230,7 @@ void MapManager::MoveRearrange() {
     }
   }
   if (moveFromCenter) {
-    for (CellMotion& m : dic_moveRearrange) {
-      Cell* c = m.cell.get();
-      if (!c) {
-        if (!m.arrived) {
-          m.arrived = true;
-          ++list_moveRearrangeFlag;
-        }
-        continue;
-      }
-      engine::Vec2& p = c->object().rect().anchoredPosition;
-      if (Arrived(p, m.target)) {
-        if (!m.arrived) {
-          m.arrived = true;
-          ++list_moveRearrangeFlag;
-        }
-      } else {
-        p = MoveTowards(p, m.target, engine::Random::Range(minSpeed, maxSpeed) * dt);
-        world().MarkDirty();
-      }
-    }
+    StepMotion(dic_moveRearrange, list_moveRearrangeFlag, [this] { return engine::Random::Range(minSpeed, maxSpeed); });
     if (list_moveRearrangeFlag == static_cast<int32_t>(dic_moveRearrange.size())) {
       moveFromCenter = false;
       dic_moveRearrange.clear();
