@@ -15,16 +15,6 @@ using Type = AudioManager::AudioType;
 
 namespace {
 
-const char* kAudioObject = R"({
-  "name": "AudioManager",
-  "components": [{"type": "AudioManager", "as_bgm": "as_bgm", "as_sfx": "as_sfx", "as_ui": "as_ui"}],
-  "children": [
-    {"name": "as_bgm", "components": [{"type": "AudioSource", "loop": true, "source": "bgm"}]},
-    {"name": "as_sfx", "components": [{"type": "AudioSource", "source": "sfx"}]},
-    {"name": "as_ui", "components": [{"type": "AudioSource", "source": "ui"}]}
-  ]
-})";
-
 class AudioManagerTest : public game_test::GameWorldTest {
  protected:
   void SetUp() override {
@@ -36,7 +26,7 @@ class AudioManagerTest : public game_test::GameWorldTest {
     UseData(game_test::TestDataDir());
     device = std::make_unique<platform::RecordingAudio>();
     world->SetAudio(device.get());
-    Build(kAudioObject);
+    Build(game_test::kAudioObject);
     audio = AudioManager::Instance();
     ASSERT_NE(audio, nullptr);
   }

@@ -14,16 +14,6 @@
 
 namespace effects_test {
 
-inline const char* kAudioObject = R"({
-  "name": "AudioManager",
-  "components": [{"type": "AudioManager", "as_bgm": "as_bgm", "as_sfx": "as_sfx", "as_ui": "as_ui"}],
-  "children": [
-    {"name": "as_bgm", "components": [{"type": "AudioSource", "loop": true, "source": "bgm"}]},
-    {"name": "as_sfx", "components": [{"type": "AudioSource", "source": "sfx"}]},
-    {"name": "as_ui", "components": [{"type": "AudioSource", "source": "ui"}]}
-  ]
-})";
-
 class EffectsTest : public game_test::GameWorldTest {
  protected:
   static void SetUpTestSuite() {
@@ -46,7 +36,7 @@ class EffectsTest : public game_test::GameWorldTest {
     device = std::make_unique<platform::RecordingAudio>();
     world->SetAudio(device.get());
     world->SetScreenSize(720, 1280);
-    if (withAudio) Build(kAudioObject);
+    if (withAudio) Build(game_test::kAudioObject);
   }
   // Clips started since the last call, as "clip@source".
   std::vector<std::string> Started() {

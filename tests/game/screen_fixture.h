@@ -173,4 +173,15 @@ inline const char* kCanvases = R"({
   ]
 })";
 
+// The audio component with its three players, as the start scene has it.
+inline const char* kAudioObject = R"({
+  "name": "AudioManager",
+  "components": [{"type": "AudioManager", "as_bgm": "as_bgm", "as_sfx": "as_sfx", "as_ui": "as_ui"}],
+  "children": [
+    {"name": "as_bgm", "components": [{"type": "AudioSource", "loop": true, "source": "bgm"}]},
+    {"name": "as_sfx", "components": [{"type": "AudioSource", "source": "sfx"}]},
+    {"name": "as_ui", "components": [{"type": "AudioSource", "source": "ui"}]}
+  ]
+})";
+
 }  // namespace game_test
