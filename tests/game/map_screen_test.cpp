@@ -2,6 +2,9 @@
 // flag, chain pop-up and its sounds, banners, props behind their dialogs, the drill hint, close.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "engine/animator.h"
 #include "engine/layout.h"
 #include "engine/rect_mask.h"
@@ -24,6 +27,33 @@ class MapTest : public MapScreenTest {
     FinishMatchmaking();
     Step(0.05f, 20);  // the first target banner has come and gone
     Heard();
+  }
+
+  // A shown banner: which event starts it and how long its appearance lasts.
+  struct BannerCase {
+    const char* name;
+    std::function<void()> start;
+    engine::Ref<engine::Object> Map::*field;
+    float seconds;
+  };
+  std::vector<BannerCase> Banners() {
+    auto combo = [this] {
+      auto info = std::make_shared<ArgComboInfo>();
+      info->combo = 4;
+      info->score = 340;
+      Dispatch(EventName::Combo, info);
+    };
+    auto target = [this] {
+      auto arg = std::make_shared<ArgLevelTarget>();
+      arg->show = true;
+      arg->level = 2;
+      arg->score = 10000;
+      Dispatch(EventName::ShowTarget, arg);
+    };
+    return {{"combo", combo, &Map::go_combo, 1.3f},
+            {"perfect", [this] { Dispatch(EventName::Perfect); }, &Map::go_perfect, 2.2f},
+            {"complete", [this] { Dispatch(EventName::Compelete); }, &Map::go_compelete, 2.2f},
+            {"target", target, &Map::go_target, 0.5f}};
   }
 
   // Sets the run's total, announces it as the board does, and reads the display frame by frame
@@ -197,23 +227,73 @@ TEST_F(MapTest, ChainPopUpScalesWithTheGroupAndCheersForSevenAndMore) {
 TEST_F(MapTest, ARepeatedPopUpOrBannerStartsItsAppearanceOver) {
   auto info = std::make_shared<ArgComboInfo>();
   info->combo = 3;
-  Dispatch(EventName::Combo, info);
-  Dispatch(EventName::Perfect);
-  Step(0.1f, 6);
-  auto* pop = map->go_combo->GetComponent<engine::Animator>();
-  auto* perfect = map->go_perfect->GetComponent<engine::Animator>();
-  ASSERT_TRUE(pop && perfect);
-  EXPECT_GT(pop->NormalizedTime(), 0.3f);
-  Dispatch(EventName::Combo, info);
-  Dispatch(EventName::Perfect);
-  EXPECT_LT(pop->NormalizedTime(), 0.05f);
-  EXPECT_LT(perfect->NormalizedTime(), 0.05f);
-  // The banners stay up (faded) until the displays are cleared.
-  Dispatch(EventName::Compelete);
-  Step(0.5f, 10);
-  EXPECT_TRUE(map->go_perfect->activeSelf() && map->go_compelete->activeSelf());
-  map->ClearUI();
-  EXPECT_FALSE(map->go_perfect->activeSelf() || map->go_compelete->activeSelf() || map->go_combo->activeSelf());
+  for (auto [event, field] : {std::pair{EventName::Combo, &Map::go_combo}, {EventName::Perfect, &Map::go_perfect},
+                              {EventName::Compelete, &Map::go_compelete}}) {
+    auto* clip = (map->*field)->GetComponent<engine::Animator>();
+    ASSERT_NE(clip, nullptr);
+    Dispatch(event, info);
+    Step(0.1f, 6);
+    EXPECT_GT(clip->NormalizedTime(), 0.25f);
+    Dispatch(event, info);
+    EXPECT_TRUE((map->*field)->activeSelf());
+    EXPECT_LT(clip->NormalizedTime(), 0.05f);
+  }
+}
+
+TEST_F(MapTest, EachBannerEndsWithItsOwnAppearance) {
+  for (const BannerCase& c : Banners()) {
+    c.start();
+    ASSERT_TRUE((map->*c.field)->activeSelf()) << c.name;
+    Step(0.05f, static_cast<int>(std::lround(c.seconds / 0.05f)) - 2);
+    EXPECT_TRUE((map->*c.field)->activeSelf()) << c.name << " ends early";
+    Step(0.05f, 4);
+    EXPECT_FALSE((map->*c.field)->activeSelf()) << c.name << " outstays its moment";
+  }
+}
+
+TEST_F(MapTest, ABannerStartingHidesEveryOtherKind) {
+  const auto banners = Banners();
+  for (const BannerCase& first : banners)
+    for (const BannerCase& next : banners) {
+      if (first.field == next.field) continue;
+      first.start();
+      Step(0.05f);
+      next.start();
+      EXPECT_FALSE((map->*first.field)->activeSelf()) << next.name << " over " << first.name;
+      EXPECT_TRUE((map->*next.field)->activeSelf()) << next.name << " over " << first.name;
+      if (first.field == &Map::go_target) {
+        EXPECT_EQ(TextOf(map->txt_targetLevel), "");
+      }
+      Step(0.05f, 50);  // every appearance over
+    }
+}
+
+TEST_F(MapTest, TheNextBoardAndClosingTheGameEndEveryBanner) {
+  auto nextBoard = [&] {
+    auto arg = std::make_shared<ArgMap>();
+    arg->level = 1;
+    arg->line = 10000;
+    Dispatch(EventName::CreateMap, arg);
+  };
+  for (const BannerCase& c : Banners()) {
+    c.start();
+    Step(0.05f);
+    nextBoard();
+    // The new board's target banner is its own, announced while the board is built.
+    EXPECT_EQ((map->*c.field)->activeSelf(), c.field == &Map::go_target) << c.name << " and the next board";
+    Step(0.05f, 50);
+  }
+  for (const BannerCase& c : Banners()) {
+    c.start();
+    Step(0.05f);
+    map->btn_close->Click();
+    EXPECT_FALSE((map->*c.field)->activeSelf()) << c.name << " stays after closing";
+    EXPECT_EQ(TextOf(map->txt_targetLevel), "");
+    Step(0.05f, 10);
+    ShowMap();
+    FinishMatchmaking();
+    Step(0.05f, 20);
+  }
 }
 
 TEST_F(MapTest, LevelTargetBannerShowsForHalfASecondAndShowFalseHidesItAtOnce) {

@@ -199,6 +199,8 @@ void Map::RefreshButton() {
 
 void Map::Hide() {
   ClearUI();
+  // The level-target banner too: a closed game's last moment must not greet the next one.
+  HideBanners();
   UIBase::Hide();
 }
 
@@ -264,10 +266,12 @@ void Map::ShowCurLevelInfo(engine::Object*, ArgPtr arg) {
 }
 
 void Map::Perfect(engine::Object*, ArgPtr) {
+  StartBanner(Banner::Perfect);
   RestartBanner(go_perfect.get());
 }
 
 void Map::Compelete(engine::Object*, ArgPtr) {
+  StartBanner(Banner::Complete);
   RestartBanner(go_compelete.get());
 }
 
@@ -308,6 +312,9 @@ void Map::OnCreateMap(engine::Object*, ArgPtr arg) {
     engine::Log::Error("Map: CreateMap needs an ArgMap record");
     return;
   }
+  // The last board's moments end with it. The new board's own target banner may already be up (the
+  // board announces it while it is built), so that one stays.
+  HideBanners(Banner::Target);
   OnScoreChanged(lastScore, map->line, 3);
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/ref.h"
@@ -111,7 +112,13 @@ class Map : public Assets::Scripts::UI::Base::UIBase {
   void OnDestroy() override;
 
  private:
+  // The four pop-ups over the board. They share the space above the board, so only the newest of
+  // them is shown: a banner starting hides the others, and each ends with its own appearance.
+  enum class Banner : uint8_t { Combo, Perfect, Complete, Target };
   void SetMatchCaption();
+  void StartBanner(Banner kind);
+  // Hides every banner but `keep` (all of them without one); a hidden target banner loses its texts.
+  void HideBanners(std::optional<Banner> keep = std::nullopt);
   static void RestartBanner(engine::Object* banner);
 
   // Bumped by every matchmaking, so that connections of an earlier one never count in a later one.
