@@ -87,25 +87,30 @@ void Feedback::PlayFX(engine::Vec2 screenPos, engine::ParticleSystem* ps) {
 void Feedback::FadeBehindDialogs() {
   engine::Object* root = go_psRoot.get();
   if (!root) return;
-  bool dialog = false;
+  // The uppermost open screen of the normal layer; the top layer is drawn above the world anyway.
+  std::string_view top;
   if (auto* ui = UIManager::Instance())
-    for (const auto& [name, screen] : ui->uiObjList)
-      if (screen && screen->activeInHierarchy() && ui->GetUIType(name) == UIType::Pop) {
-        dialog = true;
+    for (auto it = ui->ui.rbegin(); it != ui->ui.rend(); ++it)
+      if (ui->GetUIType(it->second) != UIType::Top) {
+        top = it->second;
         break;
       }
-  auto* group = root->GetComponent<engine::CanvasGroup>();
-  const float target = dialog ? 0.0f : 1.0f;
-  if (!group) {
-    if (!dialog) return;
-    group = root->AddComponent<engine::CanvasGroup>();
-    group->blocksRaycasts = false;
-  }
-  if (group->alpha == target) return;
   const float step = world().time().unscaledDeltaTime / kDialogFade;
-  group->alpha = dialog ? std::max(0.0f, group->alpha - step) : std::min(1.0f, group->alpha + step);
-  world().MarkDirty();
-  world().WakeWithin(0);
+  for (auto& child : root->children()) {
+    engine::Object& screen = *child;
+    if (!screen.activeSelf() || screen.name() + "/" == kCommonPrefix) continue;
+    const float target = screen.name() == top ? 1.0f : 0.0f;
+    auto* group = screen.GetComponent<engine::CanvasGroup>();
+    if (!group) {
+      if (target == 1) continue;
+      group = screen.AddComponent<engine::CanvasGroup>();
+      group->blocksRaycasts = false;
+    }
+    if (group->alpha == target) continue;
+    group->alpha = target > group->alpha ? std::min(target, group->alpha + step) : std::max(target, group->alpha - step);
+    world().MarkDirty();
+    world().WakeWithin(0);
+  }
 }
 
 // ---------------------------------------------------------------- break effects

@@ -61,8 +61,9 @@ class Feedback : public engine::Component {
  private:
   // The removal that every spawn schedules: the oldest effect goes.
   void RemoveOldest();
-  // The screens' particles (snow) live in the world, drawn above the normal layer, where a dialog
-  // opened over the screen also lives: they fade out while one is open, so no flake falls across it.
+  // A screen's particles (its snow) live in the world, drawn above the normal layer, where a dialog
+  // or screen opened over it also lives: they fade out while another screen of that layer is on top,
+  // so no flake falls across it, and come back when their screen is uppermost again.
   void FadeBehindDialogs();
   static std::shared_ptr<Assets::Scripts::Event::ArgString> NameOf(const Assets::Scripts::Event::ArgPtr& arg,
                                                                    const char* event);

@@ -79,11 +79,18 @@ TEST_F(StartSceneTest, ScreenParticlesFadeOutBehindADialog) {
   m->Show("Settings", nullptr);
   Step(0.05f, 10);
   EXPECT_EQ(flakes(), 0);
-  m->Hide("Settings");
-  Step(0.05f, 10);
+  m->TryGetUI("Settings")->GetComponent<UIBase>()->Hide();  // closed as its close button does
+  Step(0.05f, 20);
   EXPECT_GT(flakes(), 0);
-  ASSERT_NE(psRoot->GetComponent<engine::CanvasGroup>(), nullptr);
-  EXPECT_EQ(psRoot->GetComponent<engine::CanvasGroup>()->alpha, 1.0f);
+  // The win screen's own stars are not hidden by the win screen, a dialog itself.
+  m->Show("Win", nullptr);
+  Step(0.05f, 20);
+  engine::Object* stars = psRoot->Find("Win");
+  ASSERT_NE(stars, nullptr);
+  EXPECT_TRUE(stars->activeInHierarchy());
+  auto* group = stars->GetComponent<engine::CanvasGroup>();
+  EXPECT_TRUE(!group || group->alpha == 1.0f);
+  EXPECT_EQ(flakes(), 0);  // while the launch screen's snow is behind it
 }
 
 }  // namespace
