@@ -95,7 +95,9 @@ TEST_F(MapTest, TemplateHasTheWidgetsAndTheBoardObjectsTheOthersLookUp) {
   EXPECT_EQ(input->color.a, 0);
 
   // Cells are placed at (260·x, 260·y) inside the root, centred there (the cell template's pivot):
-  // the 5 × 9 field lies on the tray, the extra row inside the clip, both under the input mask.
+  // the 5 × 9 field lies on the tray and inside the clip; the extra row, where rainbow blocks wait
+  // over full columns, lies wholly outside the clip (they show only once they drop in), and both
+  // lie under the input mask.
   auto cellCentre = [&](int x, int y) {
     engine::Rect r = engine::ScreenRect(*pvp);
     engine::Vec2 scale = {r.w / (4 * 260.0f), r.h / (9 * 260.0f)};
@@ -109,7 +111,10 @@ TEST_F(MapTest, TemplateHasTheWidgetsAndTheBoardObjectsTheOthersLookUp) {
   ASSERT_NE(tray, nullptr);
   for (auto [x, y] : {std::pair{0, 0}, {4, 0}, {0, 8}, {4, 8}}) EXPECT_TRUE(inside(cellCentre(x, y), *tray)) << x << y;
   EXPECT_FALSE(inside(cellCentre(2, 9), *tray));
-  EXPECT_TRUE(inside(cellCentre(2, 9), *pvp->parent()));
+  const engine::Rect clip = engine::ScreenRect(*pvp->parent());
+  const float halfCell = 125 * engine::ScreenRect(*pvp).h / (9 * 260.0f);
+  EXPECT_GE(cellCentre(2, 8).y - halfCell, clip.y) << "the top row is cut";
+  EXPECT_LE(cellCentre(2, 9).y + halfCell, clip.y) << "a waiting block shows above the board";
   EXPECT_TRUE(inside(cellCentre(4, 9), *mask));
 }
 
