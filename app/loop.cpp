@@ -23,33 +23,6 @@ namespace app {
 
 namespace {
 
-bool SameCmd(const platform::DrawCmd& a, const platform::DrawCmd& b) {
-  if (a.kind != b.kind || a.clip != b.clip) return false;
-  switch (a.kind) {
-    case platform::DrawCmd::Kind::Sprite: {
-      const auto &x = a.sprite, &y = b.sprite;
-      return x.image == y.image && x.dst == y.dst && x.rotationDeg == y.rotationDeg && x.tint == y.tint &&
-             x.fillH == y.fillH;
-    }
-    case platform::DrawCmd::Kind::Fill:
-      return a.fill.dst == b.fill.dst && a.fill.color == b.fill.color;
-    case platform::DrawCmd::Kind::Text: {
-      const auto &x = a.text, &y = b.text;
-      return x.runs == y.runs && x.box == y.box && x.halign == y.halign && x.valign == y.valign &&
-             x.wrap == y.wrap && x.bold == y.bold && x.lineSpacing == y.lineSpacing && x.outline == y.outline &&
-             x.outlinePx == y.outlinePx && x.shadow == y.shadow && x.shadowDyPx == y.shadowDyPx && x.alpha == y.alpha;
-    }
-  }
-  return false;
-}
-
-bool SameList(const platform::DrawList& a, const platform::DrawList& b) {
-  if (a.clear != b.clear || a.cmds.size() != b.cmds.size()) return false;
-  for (size_t i = 0; i < a.cmds.size(); ++i)
-    if (!SameCmd(a.cmds[i], b.cmds[i])) return false;
-  return true;
-}
-
 // Esc and the phone's back key press the visible screen's close or back button, through the real
 // input routing so that masks and disabled buttons are respected. The last matching button in scene
 // order is the one drawn on top.
@@ -162,7 +135,7 @@ int RunWindowed(engine::World& world, platform::Window& window) {
     window.audio().Advance(dt * world.time().timeScale);
     if (background) continue;  // a phone app in the background must not render
     engine::BuildDrawList(world, list);  // reuses the slots of the list it is given
-    if (!haveShown || !SameList(list, shown)) {
+    if (!haveShown || !platform::SameDrawing(list, shown)) {
       renderer.Render(list);
       renderer.Present();
       std::swap(list, shown);

@@ -82,6 +82,10 @@ struct DrawList {
   std::vector<DrawCmd> cmds;
 };
 
+// The two commands draw the same pixels (a frame that repeats the last one needs no drawing).
+bool SameDrawing(const DrawCmd& a, const DrawCmd& b);
+bool SameDrawing(const DrawList& a, const DrawList& b);
+
 // What the renderer's caches did, for tests and benchmarks (a rasterisation is a cache miss).
 struct RenderStats {
   uint64_t frames = 0;
@@ -90,6 +94,7 @@ struct RenderStats {
   uint64_t spriteDiskHits = 0;  // pictures read from the disk cache instead of rasterised
   int standInSprites = 0;       // sprites of the last frame drawn from a raster of another size (resizing)
   size_t hiddenCmds = 0;        // commands of the last frame skipped: an opaque picture covered them all
+  uint64_t stillFrames = 0;     // frames that copied the part standing still from the last frame
   size_t spriteCacheBytes = 0;
   size_t textCacheBytes = 0;
 };
@@ -188,6 +193,9 @@ struct WindowOptions {
   RendererChoice renderer = RendererChoice::Auto;  // ignored headless
   // Rasterised pictures are kept here between runs; empty: none kept. Ignored headless.
   std::string cacheDir;
+  // Software drawing: a frame slower than this (seconds) keeps the part that repeated the last frame
+  // as a picture of its own for the next ones. Tests set 0 to have it always.
+  double keepStillAfter = 0.003;
 };
 
 // Opens the SDL window (or the headless surface). Null with a reason in `error` if it cannot.

@@ -42,15 +42,19 @@ SdlRenderer::SdlRenderer(RendererPtr renderer, ChineseFonts fonts, const Options
       fonts_(std::make_unique<FontCache>(std::move(fonts))),
       sprites_(std::make_unique<SpriteCache>(renderer_.get(), SpriteOptions(options, disk_.get()))),
       text_(std::make_unique<TextPainter>(renderer_.get(), *fonts_, disk_.get())),
-      offscreen_(options.offscreen && SDL_RenderTargetSupported(renderer_.get())) {
+      offscreen_(options.offscreen && SDL_RenderTargetSupported(renderer_.get())),
+      keepStillAfter_(options.keepStillAfter) {
   SDL_RendererInfo info{};
   windowKeepsFrame_ = !offscreen_ && SDL_RenderGetWindow(renderer_.get()) &&
                       SDL_GetRendererInfo(renderer_.get(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  software_ = SDL_GetRendererInfo(renderer_.get(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) &&
+              SDL_RenderTargetSupported(renderer_.get());
   RefreshSize();
 }
 
 SdlRenderer::~SdlRenderer() {
   // Textures before the renderer that owns them, fonts before SDL2_ttf shuts down.
+  stillTexture_.reset();
   canvas_.reset();
   text_.reset();
   sprites_.reset();
@@ -111,16 +115,37 @@ void SdlRenderer::Render(const DrawList& list) {
   // otherwise blend in full, unseen, every frame.
   size_t first = list.cmds.size();
   while (first > 0 && !CoversFrame(list.cmds[first - 1])) --first;
-  if (first > 0) {
-    --first;
-  } else {
-    SDL_SetRenderDrawColor(r, list.clear.r, list.clear.g, list.clear.b, list.clear.a);
-    SDL_RenderClear(r);
-  }
+  if (first > 0) --first;
   hiddenCmds_ = first;
+  const uint64_t started = SDL_GetPerformanceCounter();
 
+  SDL_Texture* target = SDL_GetRenderTarget(r);
+  size_t from = first;
+  if (software_) from = DrawStill(list, first, target);
+  if (from == first) Clear(list.clear, first);
+  DrawRange(list, from, list.cmds.size());
+  lastRenderSeconds_ = double(SDL_GetPerformanceCounter() - started) / double(SDL_GetPerformanceFrequency());
+  previous_.assign(list.cmds.begin() + static_cast<std::ptrdiff_t>(first), list.cmds.end());
+  previousClear_ = list.clear;
+  SDL_RenderSetClipRect(r, nullptr);
+  fonts_->EndFrame();
+  rendered_ = true;
+  ++frames_;
+}
+
+void SdlRenderer::Clear(Color8 clear, size_t first) {
+  if (first > 0) return;  // the covering picture paints every pixel
+  SDL_Renderer* r = renderer_.get();
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, clear.a);
+  SDL_RenderClear(r);
+}
+
+void SdlRenderer::DrawRange(const DrawList& list, size_t begin, size_t end) {
+  SDL_Renderer* r = renderer_.get();
   std::optional<RectF> clip;
-  for (size_t i = first; i < list.cmds.size(); ++i) {
+  SDL_RenderSetClipRect(r, nullptr);
+  for (size_t i = begin; i < end; ++i) {
     const DrawCmd& cmd = list.cmds[i];
     if (cmd.clip != clip) {
       clip = cmd.clip;
@@ -149,9 +174,71 @@ void SdlRenderer::Render(const DrawList& list) {
     }
   }
   SDL_RenderSetClipRect(r, nullptr);
-  fonts_->EndFrame();
-  rendered_ = true;
-  ++frames_;
+}
+
+// Software only. In an animation most of a frame is often the same as in the last one: the
+// background, the board's frame and the panels under the moving blocks. When the frames are slow,
+// the part that stood still (the longest run of commands from the bottom that repeated the last
+// frame's) is drawn once into a picture of its own and copied in every frame it still matches, so
+// only what moves is blended again.
+size_t SdlRenderer::DrawStill(const DrawList& list, size_t first, SDL_Texture* target) {
+  SDL_Renderer* r = renderer_.get();
+  const size_t n = list.cmds.size() - first;
+  auto matches = [&](const std::vector<DrawCmd>& earlier, Color8 earlierClear) {
+    size_t k = 0;
+    if (first == 0 && earlierClear != list.clear) return k;
+    while (k < earlier.size() && k < n && SameDrawing(earlier[k], list.cmds[first + k])) ++k;
+    return k;
+  };
+  int tw = 0, th = 0;
+  if (stillTexture_ && (SDL_QueryTexture(stillTexture_.get(), nullptr, nullptr, &tw, &th) != 0 || tw != width_ ||
+                        th != height_)) {
+    stillTexture_.reset();
+    stillCmds_.clear();
+  }
+  size_t still = 0;
+  if (!stillCmds_.empty() && matches(stillCmds_, stillClear_) == stillCmds_.size() && stillCmds_.size() < n) {
+    still = stillCmds_.size();
+    // The pictures under it are still asked for, so that the cache keeps their rasters and tints
+    // as if they had been drawn.
+    for (size_t i = first; i < first + still; ++i)
+      if (const DrawCmd& cmd = list.cmds[i]; cmd.kind == DrawCmd::Kind::Sprite) TouchSprite(cmd.sprite);
+  } else {
+    stillCmds_.clear();
+    const size_t k = matches(previous_, previousClear_);
+    if (lastRenderSeconds_ < keepStillAfter_ || k < kMinStillCmds || k >= n) {
+      stillTexture_.reset();  // the motion ended or is cheap: give the memory back
+      return first;
+    }
+    if (!stillTexture_) {
+      stillTexture_.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_));
+      if (!stillTexture_) return first;
+      SDL_SetTextureBlendMode(stillTexture_.get(), SDL_BLENDMODE_NONE);
+    }
+    SDL_SetRenderTarget(r, stillTexture_.get());
+    const int standInsBefore = sprites_->standIns();
+    Clear(list.clear, first);
+    DrawRange(list, first, first + k);
+    SDL_SetRenderTarget(r, target);
+    // A picture drawn from a raster of another size is only a stand-in: not worth keeping.
+    if (sprites_->standIns() == standInsBefore) {
+      stillCmds_.assign(list.cmds.begin() + static_cast<std::ptrdiff_t>(first),
+                        list.cmds.begin() + static_cast<std::ptrdiff_t>(first + k));
+      stillClear_ = list.clear;
+    }
+    still = k;
+  }
+  SDL_RenderSetClipRect(r, nullptr);
+  SDL_RenderCopy(r, stillTexture_.get(), nullptr, nullptr);
+  ++stillFrames_;
+  return first + still;
+}
+
+void SdlRenderer::TouchSprite(const SpriteCmd& cmd) {
+  SDL_FRect dst;
+  bool rotated = false;
+  int rw = 0, rh = 0;
+  if (PlaceSprite(cmd, &dst, &rotated, &rw, &rh)) sprites_->Get(*cmd.image, rw, rh, cmd.tint);
 }
 
 bool SdlRenderer::CoversFrame(const DrawCmd& cmd) {
@@ -281,6 +368,8 @@ bool SdlRenderer::SavePng(const std::string& path, std::string* error) {
 }
 
 void SdlRenderer::DropCaches() {
+  stillTexture_.reset();
+  stillCmds_.clear();
   sprites_->Clear();
   text_->Clear();
 }
@@ -288,6 +377,8 @@ void SdlRenderer::DropCaches() {
 void SdlRenderer::OnReset(bool deviceLost) {
   // Only a render target loses its pixels; the headless surface keeps the last frame.
   if (offscreen_) rendered_ = false;
+  stillTexture_.reset();
+  stillCmds_.clear();
   // Textures made from surfaces survive a targets reset, which some drivers send on every resize,
   // so the pictures are rasterised again only when the device itself was lost.
   if (deviceLost) {
@@ -300,6 +391,7 @@ RenderStats SdlRenderer::Stats() const {
   RenderStats s;
   s.frames = frames_;
   s.hiddenCmds = hiddenCmds_;
+  s.stillFrames = stillFrames_;
   s.spriteRasters = sprites_->rasters();
   s.spriteDiskHits = sprites_->diskHits();
   s.standInSprites = sprites_->standIns();

@@ -23,6 +23,7 @@ class SdlRenderer final : public Renderer {
     bool offscreen = false;
     bool standIns = false;           // see SpriteCache::Options
     std::filesystem::path cacheDir;  // rasters are kept here between runs; empty: not kept
+    double keepStillAfter = 0.003;   // see WindowOptions
   };
   SdlRenderer(RendererPtr renderer, ChineseFonts fonts, const Options& options);
   ~SdlRenderer() override;
@@ -51,6 +52,12 @@ class SdlRenderer final : public Renderer {
   // An opaque picture or fill drawn upright over the whole output: nothing before it shows.
   bool CoversFrame(const DrawCmd& cmd);
   void DrawSprite(const SpriteCmd& cmd);
+  void TouchSprite(const SpriteCmd& cmd);
+  void Clear(Color8 clear, size_t first);
+  void DrawRange(const DrawList& list, size_t begin, size_t end);
+  // Draws the part of the frame that repeats the last one from its own picture when that pays;
+  // returns the first command still to draw.
+  size_t DrawStill(const DrawList& list, size_t first, SDL_Texture* target);
   void DrawFill(const FillCmd& cmd);
   bool EnsureCanvas();
 
@@ -66,6 +73,16 @@ class SdlRenderer final : public Renderer {
   int width_ = 0, height_ = 0;
   uint64_t frames_ = 0;
   size_t hiddenCmds_ = 0;
+  bool software_ = false;
+  double keepStillAfter_;  // frames slower than this keep the part that stood still
+  static constexpr size_t kMinStillCmds = 3;
+  double lastRenderSeconds_ = 0;
+  std::vector<DrawCmd> previous_;  // the last frame's commands from its first drawn one
+  Color8 previousClear_;
+  TexturePtr stillTexture_;
+  std::vector<DrawCmd> stillCmds_;  // what stillTexture_ shows, empty: nothing
+  Color8 stillClear_;
+  uint64_t stillFrames_ = 0;
   std::atomic<bool> suspended_{false};
 };
 

@@ -200,6 +200,64 @@ TEST_F(HeadlessRenderTest, AnOpaqueFullFramePictureHidesWhatIsUnderIt) {
   }
 }
 
+// In an animation the part that repeats the last frame is copied from a picture of its own; the
+// frames look exactly as if drawn in full, also when the still part itself changes.
+TEST(HeadlessStillPart, FramesOfAnAnimationLookAsIfDrawnInFull) {
+  WindowOptions options;
+  options.headless = true;
+  options.width = 200;
+  options.height = 320;
+  options.keepStillAfter = 0;  // keep it at every frame, however fast
+  std::string error;
+  auto window = OpenWindow(options, &error);
+  ASSERT_TRUE(window) << error;
+  Renderer& renderer = window->renderer();
+  const SvgImage white = Svg(1, kWhiteSquare);
+  auto frame = [&](float greenX, float yellowX) {
+    DrawList list;
+    list.clear = kClear;
+    list.cmds.push_back(Sprite(white, {0, 0, 200, 320}, Color8{200, 0, 0, 255}));
+    list.cmds.push_back(Sprite(white, {greenX, 20, 40, 40}, Color8{0, 255, 0, 128}));
+    list.cmds.push_back(Text("Ab", 20, Color8{255, 255, 255, 255}, {0, 100, 200, 40}));
+    list.cmds.push_back(Fill({0, 200, 200, 20}, Color8{0, 0, 255, 255}, RectF{0, 200, 100, 20}));
+    list.cmds.push_back(Sprite(white, {yellowX, 250, 30, 30}, Color8{255, 255, 0, 255}));
+    return list;
+  };
+  auto shoot = [&](const DrawList& list) {
+    renderer.Render(list);
+    const std::string path = ::testing::TempDir() + "frostpop_still_part.png";
+    EXPECT_TRUE(renderer.SavePng(path, &error)) << error;
+    auto picture = std::make_unique<Picture>(path);
+    std::remove(path.c_str());
+    return picture;
+  };
+  // The reference: the same frames, each drawn by a renderer that has seen no other frame.
+  auto fresh = [&](const DrawList& list) {
+    auto other = OpenWindow(WindowOptions{true, 200, 320}, &error);
+    other->renderer().Render(list);
+    const std::string path = ::testing::TempDir() + "frostpop_still_ref.png";
+    EXPECT_TRUE(other->renderer().SavePng(path, &error)) << error;
+    auto picture = std::make_unique<Picture>(path);
+    std::remove(path.c_str());
+    return picture;
+  };
+  const std::pair<float, float> steps[] = {{10, 10}, {10, 60}, {10, 110}, {70, 110}, {70, 150}};
+  const uint64_t before = renderer.Stats().stillFrames;
+  for (const auto& [greenX, yellowX] : steps) {
+    SCOPED_TRACE(::testing::Message() << "green " << greenX << ", yellow " << yellowX);
+    DrawList list = frame(greenX, yellowX);
+    auto got = shoot(list);
+    auto want = fresh(list);
+    ASSERT_TRUE(got->ok() && want->ok());
+    int differing = 0;
+    for (int y = 0; y < 320; y += 2)
+      for (int x = 0; x < 200; x += 2) differing += !Close(got->At(x, y), want->At(x, y), 0);
+    EXPECT_EQ(differing, 0);
+  }
+  // Frames 2, 3 and 5 moved only the top square over a repeated bottom; frame 4 moved the bottom.
+  EXPECT_EQ(renderer.Stats().stillFrames - before, 3u);
+}
+
 TEST_F(HeadlessRenderTest, RotationIsClockwiseAroundTheCentre) {
   const SvgImage redBlue = Svg(2, kRedBlue);
   DrawList list;
