@@ -424,6 +424,42 @@ TEST_F(MapTest, DefeatEventReturnsToTheMainScreen) {
   EXPECT_TRUE(ui()->TryGetUI("Main")->activeSelf());
 }
 
+// Phones from 16:9 to 19.5:9: the layout is as tall as the screen, so the taller the phone, the
+// narrower the room across; nothing on the screen may run into its neighbour or off the edge.
+TEST_F(MapTest, NothingOverlapsOrLeavesTheScreenFromNineBySixteenToNineteenAndAHalfByNine) {
+  const std::pair<int, int> sizes[] = {{720, 1280}, {1080, 1920}, {720, 1560}, {1080, 2340}};
+  std::vector<std::string> parts = {"btn_close", "txt_score", "img_levelPlate", "txt_score/img_linePlate",
+                                    "img_progress/img_track", "img_board", "img_props/btn_rainbow",
+                                    "img_props/btn_drill", "img_props/btn_rearrange"};
+  for (int i = 0; i < Map::kSlotCount; ++i) {
+    parts.push_back("user/" + std::to_string(i) + "/img_mask");
+    parts.push_back("user/" + std::to_string(i) + "/txt_province");
+  }
+  for (auto [w, h] : sizes) {
+    world->SetScreenSize(w, h);
+    Step(0.05f, 2);
+    std::vector<engine::Rect> rects;
+    for (const std::string& path : parts) {
+      engine::Object* o = At(path);
+      ASSERT_NE(o, nullptr) << path;
+      engine::Rect r = engine::ScreenRect(*o);
+      EXPECT_GE(r.x, 0) << path << " leaves a " << w << "x" << h << " screen";
+      EXPECT_LE(r.x + r.w, static_cast<float>(w)) << path << " leaves a " << w << "x" << h << " screen";
+      EXPECT_GE(r.y, 0) << path << " leaves a " << w << "x" << h << " screen";
+      EXPECT_LE(r.y + r.h, static_cast<float>(h)) << path << " leaves a " << w << "x" << h << " screen";
+      rects.push_back(r);
+    }
+    // Boxes that merely touch still read as one word ("江苏省江苏省"): ask for a few pixels between.
+    constexpr float kGap = 3;
+    auto grown = [&](engine::Rect r) { return engine::Rect{r.x - kGap / 2, r.y - kGap / 2, r.w + kGap, r.h + kGap}; };
+    for (size_t a = 0; a < parts.size(); ++a)
+      for (size_t b = a + 1; b < parts.size(); ++b) {
+        engine::Rect both = engine::Intersect(grown(rects[a]), grown(rects[b]));
+        EXPECT_FALSE(both.w > 0 && both.h > 0) << parts[a] << " runs into " << parts[b] << " at " << w << "x" << h;
+      }
+  }
+}
+
 TEST_F(MapTest, HandlersGiveNoReactionToAMissingRecord) {
   Dispatch(EventName::Combo);
   Dispatch(EventName::ShowCurLevelInfo);
