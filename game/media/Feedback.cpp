@@ -89,17 +89,21 @@ void Feedback::FadeBehindDialogs() {
   if (!root) return;
   // The uppermost open screen of the normal layer; the top layer is drawn above the world anyway.
   std::string_view top;
+  bool dialogOnTop = false;
   if (auto* ui = UIManager::Instance())
     for (auto it = ui->ui.rbegin(); it != ui->ui.rend(); ++it)
-      if (ui->GetUIType(it->second) != UIType::Top) {
+      if (const UIType type = ui->GetUIType(it->second); type != UIType::Top) {
         top = it->second;
+        dialogOnTop = type == UIType::Pop;
         break;
       }
   const float step = world().time().unscaledDeltaTime / kDialogFade;
   for (auto& child : root->children()) {
     engine::Object& screen = *child;
-    if (!screen.activeSelf() || screen.name() + "/" == kCommonPrefix) continue;
-    const float target = screen.name() == top ? 1.0f : 0.0f;
+    if (!screen.activeSelf()) continue;
+    // The shared effects (a button's sparkle) belong to whichever screen is up, but not to a dialog.
+    const bool shared = screen.name() + "/" == kCommonPrefix;
+    const float target = (shared ? !dialogOnTop : screen.name() == top) ? 1.0f : 0.0f;
     auto* group = screen.GetComponent<engine::CanvasGroup>();
     if (!group) {
       if (target == 1) continue;

@@ -63,7 +63,8 @@ class Feedback : public engine::Component {
   void RemoveOldest();
   // A screen's particles (its snow) live in the world, drawn above the normal layer, where a dialog
   // or screen opened over it also lives: they fade out while another screen of that layer is on top,
-  // so no flake falls across it, and come back when their screen is uppermost again.
+  // so no flake falls across it, and come back when their screen is uppermost again. The shared
+  // effects under "Common" fade out only while a dialog is uppermost.
   void FadeBehindDialogs();
   static std::shared_ptr<Assets::Scripts::Event::ArgString> NameOf(const Assets::Scripts::Event::ArgPtr& arg,
                                                                    const char* event);

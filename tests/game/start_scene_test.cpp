@@ -76,12 +76,21 @@ TEST_F(StartSceneTest, ScreenParticlesFadeOutBehindADialog) {
   };
   Step(0.05f, 20);
   ASSERT_GT(flakes(), 0) << "the launch screen has no snow to test with";
+  engine::Object* sparkle = psRoot->Find("Common/cooool");
+  ASSERT_NE(sparkle, nullptr);
+  sparkle->SetActive(true);
+  auto sparkleAlpha = [&] {
+    auto* g = sparkle->parent()->GetComponent<engine::CanvasGroup>();
+    return g ? g->alpha : 1.0f;
+  };
   m->Show("Settings", nullptr);
   Step(0.05f, 10);
   EXPECT_EQ(flakes(), 0);
+  EXPECT_EQ(sparkleAlpha(), 0.0f);
   m->TryGetUI("Settings")->GetComponent<UIBase>()->Hide();  // closed as its close button does
   Step(0.05f, 20);
   EXPECT_GT(flakes(), 0);
+  EXPECT_EQ(sparkleAlpha(), 1.0f);
   // The win screen's own stars are not hidden by the win screen, a dialog itself.
   m->Show("Win", nullptr);
   Step(0.05f, 20);
