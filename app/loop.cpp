@@ -133,7 +133,10 @@ int RunWindowed(engine::World& world, platform::Window& window) {
     const bool ambientOnly = OnlyAmbientMotion(world);
     if (!events.empty() || (world.HasPerFrameWork() && !ambientOnly)) lastLively = now;
     window.audio().Advance(dt * world.time().timeScale);
-    if (background) continue;  // a phone app in the background must not render
+    if (background) {  // a phone app in the background must not render
+      window.StartSound();
+      continue;
+    }
     engine::BuildDrawList(world, list);  // reuses the slots of the list it is given
     if (!haveShown || !platform::SameDrawing(list, shown)) {
       renderer.Render(list);
@@ -150,6 +153,7 @@ int RunWindowed(engine::World& world, platform::Window& window) {
         renderer.Present();
       }
     }
+    window.StartSound();  // once the first frame is on screen; does nothing after the first call
     // Keep to the target frame rate without burning a core: an unchanged frame has no present to
     // wait on, and a software renderer's present does not wait for the display either.
     int fps = std::max(1, world.time().targetFrameRate);

@@ -179,6 +179,9 @@ class Window {
   // Appends pending events; waits at most `timeoutMs` for the first one (0 = do not wait).
   virtual void PollEvents(std::vector<Event>& out, int timeoutMs) = 0;
   virtual double NowSeconds() const = 0;  // monotonic
+  // Opens the sound device if it was left closed so that the first picture came sooner: call it
+  // once the first frame is on screen. Sounds asked for before then play from this moment.
+  virtual void StartSound() {}
 };
 
 // How the desktop window draws. Auto: SDL's software renderer on a machine without a GPU device

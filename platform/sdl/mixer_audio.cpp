@@ -10,12 +10,16 @@
 #include <vector>
 
 #include "platform/recording_audio.h"
+#include "platform/sdl/mixer_api.h"
 #include "platform/sdl/sdl_handles.h"
 #include "platform/voice_table.h"
 
 namespace platform {
 
 namespace {
+
+// Only used once OpenMixerAudio has loaded the library.
+const MixerApi& Api() { return *Mixer(); }
 
 // Decoded sound is 176 kB a second; this keeps a few minutes of effects and music resident.
 constexpr size_t kChunkBudgetBytes = 64u << 20;
@@ -26,7 +30,7 @@ constexpr size_t kChunkBudgetBytes = 64u << 20;
 std::optional<std::span<const uint8_t>> SamplesInDeviceFormat(const std::vector<uint8_t>& wav) {
   int rate = 0, channels = 0;
   Uint16 format = 0;
-  if (!Mix_QuerySpec(&rate, &format, &channels) || format != AUDIO_S16LSB) return std::nullopt;
+  if (!Api().QuerySpec(&rate, &format, &channels) || format != AUDIO_S16LSB) return std::nullopt;
   auto u16 = [&](size_t at) { return uint32_t{wav[at]} | uint32_t{wav[at + 1]} << 8; };
   auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
   auto tag = [&](size_t at, const char* t) { return std::memcmp(wav.data() + at, t, 4) == 0; };
@@ -72,14 +76,14 @@ int ToMixVolume(float volume) {
 
 class MixerAudio final : public AudioDevice {
  public:
-  MixerAudio() : device_(MixerDevice()) { Mix_AllocateChannels(kVoiceChannels); }
+  MixerAudio() : device_(MixerDevice()) { Api().AllocateChannels(kVoiceChannels); }
 
   ~MixerAudio() override {
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    Api().HaltChannel(-1);
+    Api().HaltMusic();
     music_.reset();
     chunks_.Clear();
-    Mix_CloseAudio();
+    Api().CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
@@ -93,67 +97,67 @@ class MixerAudio final : public AudioDevice {
     // Long music lives in a file: looped on SDL2_mixer's music stream it takes a few kilobytes of
     // memory instead of its megabytes of samples. The stream is single, so a second one at the same
     // time is loaded into memory like any clip.
-    if (loop && clip->wav.empty() && !clip->file.empty() && !Mix_PlayingMusic() && !broken_.contains(clip->id)) {
+    if (loop && clip->wav.empty() && !clip->file.empty() && !Api().PlayingMusic() && !broken_.contains(clip->id)) {
       if (VoiceId id = PlayStreamed(clip, volume, source)) return id;
     }
     Mix_Chunk* chunk = ChunkFor(clip);
     if (!chunk) return 0;
-    const auto start = voices_.Begin(loop, [](int ch) { return Mix_Playing(ch) != 0; });
+    const auto start = voices_.Begin(loop, [](int ch) { return Api().Playing(ch) != 0; });
     if (start.channel < 0) {
       SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "audio: all %d channels hold loops; '%s' not played",
                   voices_.channels(), clip->name.c_str());
       return 0;
     }
-    Mix_Volume(start.channel, ToMixVolume(volume));
-    if (Mix_PlayChannel(start.channel, chunk, loop ? -1 : 0) < 0) {
-      SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "audio: cannot play '%s': %s", clip->name.c_str(), Mix_GetError());
+    Api().Volume(start.channel, ToMixVolume(volume));
+    if (Api().PlayChannel(start.channel, chunk, loop ? -1 : 0) < 0) {
+      SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "audio: cannot play '%s': %s", clip->name.c_str(), SDL_GetError());
       voices_.End(start.id);
       return 0;
     }
     // While the game is paused nothing may sound, not even a clip started in the meantime.
-    if (paused_) Mix_Pause(start.channel);
+    if (paused_) Api().Pause(start.channel);
     played_.push_back({clip->name, source, ClampVolume(volume), loop});
     return start.id;
   }
 
   void Stop(VoiceId voice) override {
     if (voice != 0 && voice == musicVoice_) {
-      Mix_HaltMusic();
+      Api().HaltMusic();
       music_.reset();
       musicVoice_ = 0;
       return;
     }
     const int ch = voices_.ChannelOf(voice);
     if (ch < 0) return;
-    Mix_HaltChannel(ch);
+    Api().HaltChannel(ch);
     voices_.End(voice);
   }
 
   void SetVolume(VoiceId voice, float volume) override {
     WakeDevice();
     if (voice != 0 && voice == musicVoice_) {
-      Mix_VolumeMusic(ToMixVolume(volume));
+      Api().VolumeMusic(ToMixVolume(volume));
       return;
     }
     const int ch = voices_.ChannelOf(voice);
-    if (ch >= 0) Mix_Volume(ch, ToMixVolume(volume));
+    if (ch >= 0) Api().Volume(ch, ToMixVolume(volume));
   }
 
   bool IsPlaying(VoiceId voice) const override {
-    if (voice != 0 && voice == musicVoice_) return Mix_PlayingMusic() != 0;
+    if (voice != 0 && voice == musicVoice_) return Api().PlayingMusic() != 0;
     const int ch = voices_.ChannelOf(voice);
-    return ch >= 0 && Mix_Playing(ch) != 0;  // a paused channel still counts as playing
+    return ch >= 0 && Api().Playing(ch) != 0;  // a paused channel still counts as playing
   }
 
   void PauseAll(bool paused) override {
     paused_ = paused;
     if (paused) {
-      Mix_Pause(-1);
-      Mix_PauseMusic();
+      Api().Pause(-1);
+      Api().PauseMusic();
     } else {
       WakeDevice();
-      Mix_Resume(-1);
-      Mix_ResumeMusic();
+      Api().Resume(-1);
+      Api().ResumeMusic();
     }
   }
 
@@ -174,9 +178,9 @@ class MixerAudio final : public AudioDevice {
 
  private:
   static bool Audible() {
-    if (Mix_PlayingMusic() && !Mix_PausedMusic() && Mix_VolumeMusic(-1) > 0) return true;
+    if (Api().PlayingMusic() && !Api().PausedMusic() && Api().VolumeMusic(-1) > 0) return true;
     for (int ch = 0; ch < kVoiceChannels; ++ch)
-      if (Mix_Playing(ch) && !Mix_Paused(ch) && Mix_Volume(ch, -1) > 0) return true;
+      if (Api().Playing(ch) && !Api().Paused(ch) && Api().Volume(ch, -1) > 0) return true;
     return false;
   }
 
@@ -189,19 +193,19 @@ class MixerAudio final : public AudioDevice {
 
   VoiceId PlayStreamed(const std::shared_ptr<const ClipData>& clip, float volume, const std::string& source) {
     SDL_RWops* rw = OpenClipFile(*clip);
-    MusicPtr music(rw ? Mix_LoadMUS_RW(rw, 1) : nullptr);  // the music owns and closes the file
+    MusicPtr music(rw ? Api().LoadMUS_RW(rw, 1) : nullptr);  // the music owns and closes the file
     if (!music) {
       SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "audio: cannot stream '%s' from %s: %s", clip->name.c_str(),
-                  clip->file.c_str(), rw ? Mix_GetError() : SDL_GetError());
+                  clip->file.c_str(), rw ? SDL_GetError() : SDL_GetError());
       return 0;
     }
-    Mix_HaltMusic();
-    Mix_VolumeMusic(ToMixVolume(volume));
-    if (Mix_PlayMusic(music.get(), -1) != 0) {
-      SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "audio: cannot play '%s': %s", clip->name.c_str(), Mix_GetError());
+    Api().HaltMusic();
+    Api().VolumeMusic(ToMixVolume(volume));
+    if (Api().PlayMusic(music.get(), -1) != 0) {
+      SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "audio: cannot play '%s': %s", clip->name.c_str(), SDL_GetError());
       return 0;
     }
-    if (paused_) Mix_PauseMusic();
+    if (paused_) Api().PauseMusic();
     music_ = std::move(music);
     musicVoice_ = -(++musicSerial_);  // the channel table's ids are positive
     played_.push_back({clip->name, source, ClampVolume(volume), true});
@@ -214,7 +218,7 @@ class MixerAudio final : public AudioDevice {
     if (broken_.contains(clip.id)) return nullptr;
     if (auto samples = SamplesInDeviceFormat(clip.wav)) {
       // The chunk points into the clip's bytes; the entry keeps the clip alive as long as the chunk.
-      ChunkPtr chunk(Mix_QuickLoad_RAW(const_cast<Uint8*>(samples->data()), static_cast<Uint32>(samples->size())));
+      ChunkPtr chunk(Api().QuickLoad_RAW(const_cast<Uint8*>(samples->data()), static_cast<Uint32>(samples->size())));
       if (chunk) {
         Mix_Chunk* raw = chunk.get();
         chunks_.Insert(clip.id, std::move(chunk), 0, shared);
@@ -225,11 +229,11 @@ class MixerAudio final : public AudioDevice {
                         ? OpenClipFile(clip)
                         : SDL_RWFromConstMem(clip.wav.data(), static_cast<int>(clip.wav.size()));
     // Closed here rather than by the mixer: SDL2_mixer 2.6 leaks the stream of data it cannot decode.
-    ChunkPtr chunk(rw ? Mix_LoadWAV_RW(rw, 0) : nullptr);
+    ChunkPtr chunk(rw ? Api().LoadWAV_RW(rw, 0) : nullptr);
     if (rw) SDL_RWclose(rw);
     if (!chunk) {
       SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "audio: clip '%s' is not a playable WAV (%s); it stays silent",
-                  clip.name.c_str(), Mix_GetError());
+                  clip.name.c_str(), SDL_GetError());
       broken_.insert(clip.id);
       return nullptr;
     }
@@ -267,7 +271,7 @@ class MixerAudio final : public AudioDevice {
     }
     static bool Sounding(Mix_Chunk* chunk) {
       for (int ch = 0; ch < kVoiceChannels; ++ch) {
-        if (Mix_Playing(ch) && Mix_GetChunk(ch) == chunk) return true;
+        if (Api().Playing(ch) && Api().GetChunk(ch) == chunk) return true;
       }
       return false;
     }
@@ -302,14 +306,15 @@ class MixerAudio final : public AudioDevice {
 }  // namespace
 
 std::unique_ptr<AudioDevice> OpenMixerAudio(std::string* why) {
+  if (!Mixer(why)) return nullptr;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     if (why) *why = SDL_GetError();
     return nullptr;
   }
   // 2048 frames (46 ms): the mixer thread wakes half as often as with 1024, which is most of what
   // an idle game spends while its music plays, and a tap's sound still follows the tap closely.
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 2048) != 0) {
-    if (why) *why = Mix_GetError();
+  if (Api().OpenAudio(44100, AUDIO_S16SYS, 2, 2048) != 0) {
+    if (why) *why = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }

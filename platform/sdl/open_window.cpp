@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/backend.h"
+#include "platform/deferred_audio.h"
 #include "platform/recording_audio.h"
 #include "platform/sdl/font_finder.h"
 #include "platform/sdl/mixer_audio.h"
@@ -162,7 +163,9 @@ std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* er
   if (!options.headless && !options.cacheDir.empty())
     drawing.cacheDir = std::filesystem::path(options.cacheDir) / "rasters";
   auto sdlRenderer = std::make_unique<SdlRenderer>(std::move(renderer), std::move(*fonts), drawing);
-  std::unique_ptr<AudioDevice> audio = options.headless ? std::make_unique<RecordingAudio>() : OpenSound();
+  std::unique_ptr<AudioDevice> audio;
+  if (options.headless) audio = std::make_unique<RecordingAudio>();
+  else audio = std::make_unique<DeferredAudio>(OpenSound);  // opened by StartSound, after the first frame
   release.armed = false;
   return std::make_unique<SdlWindow>(std::move(window), std::move(surface), std::move(sdlRenderer), std::move(audio));
 }

@@ -15,8 +15,9 @@ struct SdlDeleter {
   void operator()(SDL_Renderer* p) const { SDL_DestroyRenderer(p); }
   void operator()(SDL_Window* p) const { SDL_DestroyWindow(p); }
   void operator()(TTF_Font* p) const { TTF_CloseFont(p); }
-  void operator()(Mix_Chunk* p) const { Mix_FreeChunk(p); }
-  void operator()(Mix_Music* p) const { Mix_FreeMusic(p); }
+  // Through the mixer library loaded at run time (see mixer_api.h).
+  void operator()(Mix_Chunk* p) const;
+  void operator()(Mix_Music* p) const;
 };
 
 using TexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter>;

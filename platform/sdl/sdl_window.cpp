@@ -14,6 +14,11 @@ SdlWindow::SdlWindow(WindowPtr window, SurfacePtr surface, std::unique_ptr<SdlRe
       counterStart_(SDL_GetPerformanceCounter()),
       counterPeriod_(1.0 / static_cast<double>(SDL_GetPerformanceFrequency())) {
   SDL_SetEventFilter(&SdlWindow::Filter, this);
+  deferred_ = dynamic_cast<DeferredAudio*>(audio_.get());
+}
+
+void SdlWindow::StartSound() {
+  if (deferred_) deferred_->Open();
 }
 
 SdlWindow::~SdlWindow() {

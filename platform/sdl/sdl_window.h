@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/deferred_audio.h"
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/sdl_renderer.h"
 
@@ -26,6 +27,7 @@ class SdlWindow final : public Window {
   AudioDevice& audio() override { return *audio_; }
   void PollEvents(std::vector<Event>& out, int timeoutMs) override;
   double NowSeconds() const override;
+  void StartSound() override;
 
  private:
   static int Filter(void* self, SDL_Event* event);
@@ -40,6 +42,7 @@ class SdlWindow final : public Window {
   SurfacePtr surface_;
   std::unique_ptr<SdlRenderer> renderer_;
   std::unique_ptr<AudioDevice> audio_;
+  DeferredAudio* deferred_ = nullptr;  // audio_, when its opening waits for StartSound
 
   // SDL_APP_* events arrive in the filter, on whatever thread the OS uses to tell the app.
   std::mutex appMutex_;
