@@ -125,8 +125,10 @@ void SdlRenderer::Render(const DrawList& list) {
   if (from == first) Clear(list.clear, first);
   DrawRange(list, from, list.cmds.size());
   lastRenderSeconds_ = double(SDL_GetPerformanceCounter() - started) / double(SDL_GetPerformanceFrequency());
-  previous_.assign(list.cmds.begin() + static_cast<std::ptrdiff_t>(first), list.cmds.end());
-  previousClear_ = list.clear;
+  if (software_) {  // only the software renderer looks back at the last frame
+    previous_.assign(list.cmds.begin() + static_cast<std::ptrdiff_t>(first), list.cmds.end());
+    previousClear_ = list.clear;
+  }
   SDL_RenderSetClipRect(r, nullptr);
   fonts_->EndFrame();
   rendered_ = true;
