@@ -4,7 +4,7 @@
 // Ambient motion (looping particles such as falling snow, with no animator, effect or per-frame
 // routine) never ends by itself, so it would be the whole cost of a screen left open: it is drawn
 // at half the frame rate, and once nobody has touched the screen for a moment it slows to a halt.
-// The flakes stay where they are, so the picture does not jump, and the next touch or mouse move
+// The flakes stay where they are, so the picture does not jump, and the next touch, click or drag
 // sets them drifting again.
 #include "app/loop.h"
 
