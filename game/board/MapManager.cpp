@@ -32,17 +32,6 @@ void MapManager::Awake() {
   bus->AddEvent(EventName::ClearMap, EventMethod(this, &MapManager::ClearMap));
 }
 
-void MapManager::OnDestroy() {
-  auto* bus = EventCenter::Instance();
-  bus->RemoveEvent(EventName::WipeOut, EventMethod(this, &MapManager::WipeOut));
-  bus->RemoveEvent(EventName::CreateMap,
-                   EventMethod(this, static_cast<void (MapManager::*)(engine::Object*, ArgPtr)>(&MapManager::CreateMap)));
-  bus->RemoveEvent(EventName::GetMapComponent, EventMethod(this, &MapManager::GetComponent));
-  bus->RemoveEvent(EventName::Rainbow, EventMethod(this, &MapManager::Rainbow));
-  bus->RemoveEvent(EventName::Drill, EventMethod(this, &MapManager::Drill));
-  bus->RemoveEvent(EventName::Rearrange, EventMethod(this, &MapManager::Rearrange));
-  bus->RemoveEvent(EventName::ClearMap, EventMethod(this, &MapManager::ClearMap));
-}
 
 void MapManager::Update() {
   MoveFall();

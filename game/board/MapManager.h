@@ -164,7 +164,6 @@ class MapManager : public engine::Component {
  protected:
   void Awake() override;
   void Update() override;
-  void OnDestroy() override;
 
  private:
   // Mirrors the model's slot into the cell object sitting there (coordinates, state, colour).

@@ -40,14 +40,6 @@ void LevelManager::Awake() {
   LoadLevelConfiguration();
 }
 
-void LevelManager::OnDestroy() {
-  auto* bus = EventCenter::Instance();
-  bus->RemoveEvent(EventName::StartDefaultMode, EventMethod(this, &LevelManager::StartDefaultMode));
-  bus->RemoveEvent(EventName::StartPVPMode, EventMethod(this, &LevelManager::StartPVPMode));
-  bus->RemoveEvent(EventName::NextLevel, EventMethod(this, &LevelManager::NextLevel));
-  bus->RemoveEvent(EventName::RestartLevel, EventMethod(this, &LevelManager::RestartLevel));
-  bus->RemoveEvent(EventName::GetMapComponent, EventMethod(this, &LevelManager::GetComponent));
-}
 
 // ---------------------------------------------------------------- bus handlers
 

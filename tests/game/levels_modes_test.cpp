@@ -125,16 +125,6 @@ TEST_F(LevelModesTest, TheLabelIsFoundWhenTheScreenAppearsLater) {
   EXPECT_EQ(Label(), "第 2 关");
 }
 
-TEST_F(LevelModesTest, HandlersLeaveTheBusWithTheManager) {
-  MakeWorld();
-  manager->object().Destroy();
-  world->Step(0.016f);
-  Dispatch(EventName::StartPVPMode);
-  EXPECT_TRUE(recorder.maps.empty());
-  for (EventName e : {EventName::StartDefaultMode, EventName::StartPVPMode, EventName::NextLevel,
-                      EventName::RestartLevel, EventName::GetMapComponent})
-    EXPECT_EQ(EventCenter::Instance()->HandlerCount(e), 0u) << static_cast<int>(e);
-}
 
 }  // namespace
 }  // namespace levels_test

@@ -108,21 +108,6 @@ void Map::AddEvent() {
   attach(btn_close, &Map::Close);
 }
 
-void Map::OnDestroy() {
-  auto* bus = EventCenter::Instance();
-  bus->RemoveEvent(EventName::Defeat, EventMethod(this, &Map::HideWhenShowLaunch));
-  bus->RemoveEvent(EventName::Combo, EventMethod(this, &Map::Combo));
-  bus->RemoveEvent(EventName::RefreshScore, EventMethod(this, &Map::RefreshScore));
-  bus->RemoveEvent(EventName::ShowCurLevelInfo, EventMethod(this, &Map::ShowCurLevelInfo));
-  bus->RemoveEvent(EventName::Perfect, EventMethod(this, &Map::Perfect));
-  bus->RemoveEvent(EventName::Compelete, EventMethod(this, &Map::Compelete));
-  bus->RemoveEvent(EventName::Restart, EventMethod(this, &Map::Restart));
-  bus->RemoveEvent(EventName::RestartLevel, EventMethod(this, &Map::RestartLevel));
-  bus->RemoveEvent(EventName::DrillDone, EventMethod(this, &Map::DrillDone));
-  bus->RemoveEvent(EventName::ShowTarget, EventMethod(this, &Map::ShowTarget));
-  bus->RemoveEvent(EventName::InitProps, EventMethod(this, &Map::OnInitProps));
-  bus->RemoveEvent(EventName::CreateMap, EventMethod(this, &Map::OnCreateMap));
-}
 
 void Map::Load(const nlohmann::json& fields, engine::TemplateContext& ctx) {
   UIBase::Load(fields, ctx);

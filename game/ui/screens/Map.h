@@ -109,7 +109,6 @@ class Map : public Assets::Scripts::UI::Base::UIBase {
 
  protected:
   void Update() override;
-  void OnDestroy() override;
 
  private:
   // The four pop-ups over the board. They share the space above the board, so only the newest of
