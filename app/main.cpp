@@ -22,6 +22,7 @@
 #include "game/register.h"
 #include "platform/backend.h"
 #include "platform/disk_cache.h"
+#include "platform/user_data.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
   if (seed >= 0) engine::Random::Seed(static_cast<uint64_t>(seed));
   else engine::Random::SeedFromSystem();
 
-  engine::SetPrefs(engine::Store::Open(dataDir.empty() ? engine::Store::DefaultDir() : dataDir));
+  engine::SetPrefs(engine::Store::Open(dataDir.empty() ? platform::UserDataDir() : dataDir));
 
   std::string error;
   auto window = platform::OpenWindow(options, &error);

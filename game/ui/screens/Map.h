@@ -9,11 +9,11 @@
 #include <string>
 
 #include "engine/ref.h"
+#include "engine/resources.h"
 #include "engine/routine.h"
 #include "game/core/EventArgs.h"
 #include "game/core/Player.h"
 #include "game/ui/base/UIBase.h"
-#include "platform/backend.h"
 
 namespace engine {
 class Atlas;
@@ -83,7 +83,7 @@ class Map : public Assets::Scripts::UI::Base::UIBase {
   void Loading();
   Player GetPlayer(int count);
   engine::Routine Connecting(engine::Ref<engine::Image> img_mask, float time,
-                             std::shared_ptr<const platform::SvgImage> sprite);
+                             std::shared_ptr<const engine::Sprite> sprite);
 
   // Bus handlers.
   void HideWhenShowLaunch(engine::Object* sender, Assets::Scripts::Event::ArgPtr arg);
