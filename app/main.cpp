@@ -22,7 +22,7 @@
 #include "game/register.h"
 #include "platform/backend.h"
 #include "platform/disk_cache.h"
-#include "platform/user_data.h"
+#include "platform/folders.h"
 
 namespace {
 
@@ -35,7 +35,10 @@ bool ParseSize(const std::string& s, int* w, int* h) {
 int main(int argc, char** argv) {
   CLI::App cli{"Frostpop: tap groups of ice blocks, outlast nine rivals."};
   bool headless = false, fullscreen = false, developer = false, version = false;
-  std::string script, size, dataDir, resourcesDir = FROSTPOP_DATA_DIR, gallery, renderAudio, renderer = "auto";
+  // An installed game reads its own resources; a build run from its tree reads the tree's.
+  std::string resourcesDir = platform::InstalledResourcesDir();
+  if (resourcesDir.empty()) resourcesDir = FROSTPOP_DATA_DIR;
+  std::string script, size, dataDir, gallery, renderAudio, renderer = "auto";
   long long seed = -1;
   cli.add_flag("--headless", headless, "Run without a window or sound device, driven by --script");
   cli.add_option("--script", script, "Headless command script (FILE, or - for standard input)");

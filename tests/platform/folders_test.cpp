@@ -1,5 +1,5 @@
 // Where the saves live: the same folder SDL's preference path names, found without creating it.
-#include "platform/user_data.h"
+#include "platform/folders.h"
 
 #include <gtest/gtest.h>
 

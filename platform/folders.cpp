@@ -1,6 +1,10 @@
-#include "platform/user_data.h"
+#include "platform/folders.h"
+
+#include <SDL_filesystem.h>
+#include <SDL_stdinc.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace platform {
 
@@ -20,6 +24,16 @@ std::string UserDataDir() {
     return "";
   }
   return base + "/Frostpop/frostpop";
+}
+
+std::string InstalledResourcesDir() {
+  char* base = SDL_GetBasePath();  // the program's own folder, with a trailing slash
+  if (!base) return "";
+  const std::filesystem::path dir = std::filesystem::path(base) / ".." / "share" / "frostpop" / "data";
+  SDL_free(base);
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) return "";
+  return std::filesystem::weakly_canonical(dir, ec).string();
 }
 
 }  // namespace platform
