@@ -18,6 +18,7 @@
 #include "engine/resources.h"
 #include "engine/scene.h"
 #include "engine/store.h"
+#include "engine/window_memory.h"
 #include "engine/world.h"
 #include "game/register.h"
 #include "platform/backend.h"
@@ -91,6 +92,9 @@ int main(int argc, char** argv) {
 
   engine::SetPrefs(engine::Store::Open(dataDir.empty() ? platform::UserDataDir() : dataDir));
 
+  // The window opens where it stood last time, unless the command line says where.
+  if (!options.headless && size.empty() && !fullscreen) options.restore = engine::RememberedPlacement(engine::Prefs());
+
   std::string error;
   auto window = platform::OpenWindow(options, &error);
   if (!window) {
@@ -128,5 +132,7 @@ int main(int argc, char** argv) {
     }
     return driver.Run(in, std::cout);
   }
-  return app::RunWindowed(world, *window);
+  const int status = app::RunWindowed(world, *window);
+  if (auto placement = window->placement()) engine::RememberPlacement(engine::Prefs(), *placement);
+  return status;
 }
