@@ -1,15 +1,16 @@
 // Headless driver: parses one command per line and answers each with one JSON line.
 #include "engine/driver.h"
 
-#include <charconv>
 #include <fmt/format.h>
+
+#include <charconv>
 #include <istream>
 #include <map>
 #include <ostream>
 #include <sstream>
 
-#include "engine/input.h"
 #include "engine/describe.h"
+#include "engine/input.h"
 #include "engine/layout.h"
 #include "engine/log.h"
 #include "engine/random.h"
@@ -34,8 +35,12 @@ std::map<std::string, Entry, std::less<>>& GameCommands() {
   return commands;
 }
 
-json Ok() { return json{{"ok", true}}; }
-json Fail(std::string message) { return json{{"ok", false}, {"error", std::move(message)}}; }
+json Ok() {
+  return json{{"ok", true}};
+}
+json Fail(std::string message) {
+  return json{{"ok", false}, {"error", std::move(message)}};
+}
 
 std::vector<std::string> SplitWords(std::string_view s) {
   std::vector<std::string> out;
@@ -68,7 +73,9 @@ void Driver::AddCommand(std::string name, Command command, std::string help) {
   GameCommands()[std::move(name)] = Entry{std::move(command), std::move(help)};
 }
 
-bool Driver::HasCommand(std::string_view name) { return GameCommands().count(name) > 0; }
+bool Driver::HasCommand(std::string_view name) {
+  return GameCommands().count(name) > 0;
+}
 
 Driver::Driver(World& world, Resources& resources, platform::Window* window)
     : world_(world), resources_(resources), window_(window) {}
@@ -117,13 +124,15 @@ json Driver::Execute(std::string_view line) {
         float scale = world_.screenHeight() / 2560.0f;
         px = {static_cast<float>(x) * scale, world_.screenHeight() - static_cast<float>(y) * scale};
       }
-      Object* hit = Raycast(world_, px);
+      // Named before the frame: the tap's own frame may destroy what it hit (a hammer on a won
+      // board's last block starts the next-level sequence at once).
+      const Object* hit = Raycast(world_, px);
+      r["target"] = hit ? json(hit->Path()) : json(nullptr);
       world_.QueuePointer({PointerEvent::Type::Down, px, 0});
       world_.QueuePointer({PointerEvent::Type::Up, px, 0});
       StepFrame(kDefaultDt);
       r["x"] = px.x;
       r["y"] = px.y;
-      r["target"] = hit ? json(hit->Path()) : json(nullptr);
       return r;
     }
     if (cmd == "find") {
@@ -156,9 +165,12 @@ json Driver::Execute(std::string_view line) {
         value.erase(0, value.find_first_not_of(" \t"));
         long long i = 0;
         double f = 0;
-        if (ParseInteger(value, &i)) s.SetInt(key, static_cast<int>(i));
-        else if (ParseNumber(value, &f)) s.SetFloat(key, static_cast<float>(f));
-        else s.SetString(key, value);
+        if (ParseInteger(value, &i))
+          s.SetInt(key, static_cast<int>(i));
+        else if (ParseNumber(value, &f))
+          s.SetFloat(key, static_cast<float>(f));
+        else
+          s.SetString(key, value);
       }
       json r = Ok();
       r["key"] = key;
@@ -208,8 +220,8 @@ json Driver::Execute(std::string_view line) {
       return Ok();
     }
     if (cmd == "help" || cmd.empty()) {
-      json names = {"step N [DT]", "click PATH", "tap X Y", "find PATH", "tree [PATH]", "kv KEY [VALUE]",
-                    "screenshot FILE", "sounds", "log", "seed N", "quit"};
+      json names = {"step N [DT]",     "click PATH", "tap X Y", "find PATH", "tree [PATH]", "kv KEY [VALUE]",
+                    "screenshot FILE", "sounds",     "log",     "seed N",    "quit"};
       for (auto& [name, e] : GameCommands()) names.push_back(e.help.empty() ? name : e.help);
       json r = Ok();
       r["commands"] = names;
