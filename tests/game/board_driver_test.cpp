@@ -101,6 +101,14 @@ TEST_F(BoardDriverTest, BoardSetBuildsALayoutAndRejectsBadLetters) {
   EXPECT_FALSE(j["ok"].get<bool>());
   j = driver->Execute("board_set ..... ppp");
   EXPECT_FALSE(j["ok"].get<bool>());
+  // Only boards the grid is built for: five columns, at most as many rows as the tray holds.
+  std::string tenRows = ".....";
+  for (int r = 0; r < 10; ++r) tenRows += " ppppp";
+  for (const std::string& rows : {std::string("...... pppppp"), std::string("... ppp ppp"), tenRows}) {
+    j = driver->Execute("board_set " + rows);
+    EXPECT_FALSE(j["ok"].get<bool>()) << rows;
+    EXPECT_EQ(Picture(), (Rows{".....", "rpygb", "ppyyb"})) << rows;
+  }
 }
 
 TEST_F(BoardDriverTest, BoardWithoutABoardSaysSo) {
