@@ -217,7 +217,11 @@ void MapManager::ClearData() {
   dic_moveRearrange.clear();
   list_moveRearrangeFlag = 0;
   pendingProps_.clear();
-  isDrill = false;
+  if (isDrill) {
+    isDrill = false;
+    // Its hint must not stay over the next board, where nothing is armed.
+    EventCenter::Instance()->DispatchEvent(EventName::DrillDone);
+  }
   if (model_.exists()) {
     if (!del) del = world().Find("Del");
     engine::Object* parking = del.get();

@@ -140,6 +140,8 @@ void MapManager::RainbowRow() {
 void MapManager::Drill(engine::Object*, ArgPtr) {
   if (!HasBoard() || isSettlement) {
     RefuseProp("drill");
+    // The screen showed its hint when the player confirmed; told like a use, it takes it away.
+    EventCenter::Instance()->DispatchEvent(EventName::DrillDone);
     return;
   }
   isDrill = true;

@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <functional>
+#include <string_view>
 
 #include "engine/animator.h"
+#include "engine/canvas_group.h"
 #include "engine/layout.h"
 #include "engine/rect_mask.h"
 #include "game/core/GameMode.h"
@@ -96,8 +98,8 @@ TEST_F(MapTest, TemplateHasTheWidgetsAndTheBoardObjectsTheOthersLookUp) {
 
   // Cells are placed at (260·x, 260·y) inside the root, centred there (the cell template's pivot):
   // the 5 × 9 field lies on the tray and inside the clip; the extra row, where rainbow blocks wait
-  // over full columns, lies wholly outside the clip (they show only once they drop in), and both
-  // lie under the input mask.
+  // over full columns, shows whole at the tray's top edge, clear of the player slots and of the
+  // hammer hint (a player may want to smash a waiting block); both lie under the input mask.
   auto cellCentre = [&](int x, int y) {
     engine::Rect r = engine::ScreenRect(*pvp);
     engine::Vec2 scale = {r.w / (4 * 260.0f), r.h / (9 * 260.0f)};
@@ -114,8 +116,14 @@ TEST_F(MapTest, TemplateHasTheWidgetsAndTheBoardObjectsTheOthersLookUp) {
   const engine::Rect clip = engine::ScreenRect(*pvp->parent());
   const float halfCell = 125 * engine::ScreenRect(*pvp).h / (9 * 260.0f);
   EXPECT_GE(cellCentre(2, 8).y - halfCell, clip.y) << "the top row is cut";
-  EXPECT_LE(cellCentre(2, 9).y + halfCell, clip.y) << "a waiting block shows above the board";
+  const float waitingTop = cellCentre(2, 9).y - halfCell;
+  EXPECT_GE(waitingTop, clip.y) << "a waiting block is cut";
+  const engine::Rect slots = engine::ScreenRect(*At("user"));
+  EXPECT_LE(slots.y + slots.h, waitingTop) << "the player slots cover a waiting block";
+  const engine::Rect hint = engine::ScreenRect(*map->go_drill);
+  EXPECT_LE(hint.y + hint.h, waitingTop) << "the hammer hint covers a waiting block";
   EXPECT_TRUE(inside(cellCentre(4, 9), *mask));
+  EXPECT_TRUE(inside({cellCentre(4, 9).x, waitingTop + 1}, *mask));
 }
 
 TEST_F(MapTest, StartOfAGameClearsLocatesThenStartsTheModeAndShowsTheLine) {
@@ -245,35 +253,66 @@ TEST_F(MapTest, ARepeatedPopUpOrBannerStartsItsAppearanceOver) {
   }
 }
 
-TEST_F(MapTest, EachBannerEndsWithItsOwnAppearance) {
+// The chain pop-up and the two banners fade out by their own animation; they stay active (only
+// ClearUI switches them off), so nothing else cuts them short.
+TEST_F(MapTest, EachBannerFadesOutByItsOwnAnimationAndOnlyClearUIEndsIt) {
   for (const BannerCase& c : Banners()) {
+    if (c.field == &Map::go_target) continue;  // the target banner's own sequence closes it
+    engine::Object* banner = (map->*c.field).get();
     c.start();
-    ASSERT_TRUE((map->*c.field)->activeSelf()) << c.name;
-    Step(0.05f, static_cast<int>(std::lround(c.seconds / 0.05f)) - 2);
-    EXPECT_TRUE((map->*c.field)->activeSelf()) << c.name << " ends early";
     Step(0.05f, 4);
-    EXPECT_FALSE((map->*c.field)->activeSelf()) << c.name << " outstays its moment";
+    auto* fade = banner->GetComponent<engine::CanvasGroup>();
+    ASSERT_NE(fade, nullptr) << c.name;
+    EXPECT_GT(fade->alpha, 0.9f) << c.name;
+    Step(0.05f, static_cast<int>(std::lround(c.seconds / 0.05f)) - 8);
+    EXPECT_GT(fade->alpha, 0.05f) << c.name << " is gone early";
+    Step(0.05f, 10);
+    EXPECT_TRUE(banner->activeSelf()) << c.name;
+    EXPECT_EQ(fade->alpha, 0) << c.name << " outstays its moment";
+  }
+  map->ClearUI();
+  for (const BannerCase& c : Banners()) EXPECT_FALSE((map->*c.field)->activeSelf()) << c.name;
+}
+
+// The move that reaches the line sends its chain and the complete banner together, a cleared
+// board the perfect banner 0.2 s later, and the next board's target banner comes while they are
+// up: all four stay up, and none covers the others' words.
+TEST_F(MapTest, BannersUpTogetherAllStayAndKeepTheirWordsClearOfEachOther) {
+  auto combo = std::make_shared<ArgComboInfo>();
+  combo->combo = 9;  // the largest pop-up
+  combo->score = 1620;
+  Dispatch(EventName::Combo, combo);
+  Dispatch(EventName::Compelete);
+  Step(0.05f, 4);
+  Dispatch(EventName::Perfect);
+  Step(0.05f, 8);
+  auto target = std::make_shared<ArgLevelTarget>();
+  target->show = true;
+  target->level = 2;
+  target->score = 10000;
+  Dispatch(EventName::ShowTarget, target);
+  Step(0.05f, 5);  // every banner has grown to its size
+  for (const BannerCase& c : Banners()) EXPECT_TRUE((map->*c.field)->activeInHierarchy()) << c.name;
+  const std::pair<const char*, engine::Object*> words[] = {{"chain", &map->txt_combo1->object()},
+                                                           {"chain score", &map->txt_comboScore->object()},
+                                                           {"complete", map->go_compelete->Find("txt_caption")},
+                                                           {"perfect", map->go_perfect->Find("txt_caption")},
+                                                           {"target level", &map->txt_targetLevel->object()},
+                                                           {"target line", &map->txt_targetScore->object()}};
+  const engine::Rect tray = engine::ScreenRect(*At("img_board"));
+  for (size_t a = 0; a < std::size(words); ++a) {
+    ASSERT_NE(words[a].second, nullptr) << words[a].first;
+    const engine::Rect r = engine::ScreenRect(*words[a].second);
+    EXPECT_TRUE(r.y >= tray.y && r.y + r.h <= tray.y + tray.h) << words[a].first << " lies off the board";
+    for (size_t b = a + 1; b < std::size(words); ++b) {
+      if (std::string_view(words[a].first).substr(0, 5) == std::string_view(words[b].first).substr(0, 5)) continue;
+      const engine::Rect both = engine::Intersect(r, engine::ScreenRect(*words[b].second));
+      EXPECT_FALSE(both.w > 0 && both.h > 0) << words[a].first << " covers " << words[b].first;
+    }
   }
 }
 
-TEST_F(MapTest, ABannerStartingHidesEveryOtherKind) {
-  const auto banners = Banners();
-  for (const BannerCase& first : banners)
-    for (const BannerCase& next : banners) {
-      if (first.field == next.field) continue;
-      first.start();
-      Step(0.05f);
-      next.start();
-      EXPECT_FALSE((map->*first.field)->activeSelf()) << next.name << " over " << first.name;
-      EXPECT_TRUE((map->*next.field)->activeSelf()) << next.name << " over " << first.name;
-      if (first.field == &Map::go_target) {
-        EXPECT_EQ(TextOf(map->txt_targetLevel), "");
-      }
-      Step(0.05f, 50);  // every appearance over
-    }
-}
-
-TEST_F(MapTest, TheNextBoardAndClosingTheGameEndEveryBanner) {
+TEST_F(MapTest, TheNextBoardLeavesTheBannersAndClosingTheGameEndsThem) {
   auto nextBoard = [&] {
     auto arg = std::make_shared<ArgMap>();
     arg->level = 1;
@@ -284,10 +323,17 @@ TEST_F(MapTest, TheNextBoardAndClosingTheGameEndEveryBanner) {
     c.start();
     Step(0.05f);
     nextBoard();
-    // The new board's target banner is its own, announced while the board is built.
-    EXPECT_EQ((map->*c.field)->activeSelf(), c.field == &Map::go_target) << c.name << " and the next board";
+    EXPECT_TRUE((map->*c.field)->activeSelf()) << c.name << " ends with the last board";
     Step(0.05f, 50);
   }
+  // A cleared board: its perfect banner comes 0.8 s before the next board and is seen in full.
+  Dispatch(EventName::Perfect);
+  Step(0.05f, 12);
+  nextBoard();
+  Step(0.05f, 24);
+  auto* fade = map->go_perfect->GetComponent<engine::CanvasGroup>();
+  ASSERT_NE(fade, nullptr);
+  EXPECT_GT(fade->alpha, 0.2f) << "the perfect banner is cut short";
   for (const BannerCase& c : Banners()) {
     c.start();
     Step(0.05f);

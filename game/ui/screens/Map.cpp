@@ -184,8 +184,9 @@ void Map::RefreshButton() {
 
 void Map::Hide() {
   ClearUI();
-  // The level-target banner too: a closed game's last moment must not greet the next one.
-  HideBanners();
+  // Hiding ends the target banner's sequence before it can close the banner; a closed game's
+  // level must not greet the next one.
+  CloseTarget();
   UIBase::Hide();
 }
 
@@ -251,12 +252,10 @@ void Map::ShowCurLevelInfo(engine::Object*, ArgPtr arg) {
 }
 
 void Map::Perfect(engine::Object*, ArgPtr) {
-  StartBanner(Banner::Perfect);
   RestartBanner(go_perfect.get());
 }
 
 void Map::Compelete(engine::Object*, ArgPtr) {
-  StartBanner(Banner::Complete);
   RestartBanner(go_compelete.get());
 }
 
@@ -297,9 +296,6 @@ void Map::OnCreateMap(engine::Object*, ArgPtr arg) {
     engine::Log::Error("Map: CreateMap needs an ArgMap record");
     return;
   }
-  // The last board's moments end with it. The new board's own target banner may already be up (the
-  // board announces it while it is built), so that one stays.
-  HideBanners(Banner::Target);
   OnScoreChanged(lastScore, map->line, 3);
 }
 

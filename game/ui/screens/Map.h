@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "engine/ref.h"
@@ -111,13 +110,9 @@ class Map : public Assets::Scripts::UI::Base::UIBase {
   void Update() override;
 
  private:
-  // The four pop-ups over the board. They share the space above the board, so only the newest of
-  // them is shown: a banner starting hides the others, and each ends with its own appearance.
-  enum class Banner : uint8_t { Combo, Perfect, Complete, Target };
   void SetMatchCaption();
-  void StartBanner(Banner kind);
-  // Hides every banner but `keep` (all of them without one); a hidden target banner loses its texts.
-  void HideBanners(std::optional<Banner> keep = std::nullopt);
+  // Hides the level-target banner and empties its texts.
+  void CloseTarget();
   static void RestartBanner(engine::Object* banner);
 
   // Bumped by every matchmaking, so that connections of an earlier one never count in a later one.
