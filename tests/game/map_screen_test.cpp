@@ -138,6 +138,77 @@ TEST_F(MapTest, SinglePlayerModeHidesThePropsAndStartsTheDefaultMode) {
   EXPECT_FALSE(map->go_props->activeSelf());
 }
 
+// Alone there is nobody to wait for and no seats: no matchmaking overlay, no slots, no connection
+// sounds; the level-target banner comes at once, and the row of levels shows the player's way
+// through them, ten to a row: passed ones ticked, the one in play under the avatar, the ones ahead
+// numbered. Back in the contest the slots and the matchmaking return.
+TEST_F(MapTest, SinglePlayerModeShowsTheLevelRowInsteadOfTheRivals) {
+  struct Case {
+    int level;  // 0-based, as the level logic announces it
+    int firstShown;
+  } cases[] = {{0, 1}, {3, 1}, {9, 1}, {12, 11}};
+  for (const Case& c : cases) {
+    map->Hide();
+    Step(0.05f, 10);
+    Heard();
+    GlobalData* g = GlobalData::Instance();
+    g->curGameMode = GameMode::PVE;
+    levels.level = c.level;
+    levels.line = 4000 + c.level;
+    ShowMap();
+    SCOPED_TRACE("level " + std::to_string(c.level));
+    EXPECT_FALSE(map->go_loading->activeSelf());
+    EXPECT_FALSE(map->tran_userRoot->activeSelf());
+    EXPECT_TRUE(g->dic_player.empty());
+    EXPECT_EQ(g->alivePlayerCount, 0);
+    ASSERT_TRUE(map->go_target->activeSelf());
+    EXPECT_EQ(TextOf(map->txt_targetLevel), "第" + std::to_string(c.level + 1) + "关");
+    EXPECT_EQ(TextOf(map->txt_targetScore), std::to_string(4000 + c.level));
+    engine::Object* stage = At("img_stage");
+    ASSERT_NE(stage, nullptr);
+    EXPECT_TRUE(stage->activeInHierarchy());
+    for (int i = 0; i < Map::kSlotCount; ++i) {
+      const int shown = c.firstShown + i;  // 1-based
+      const bool passed = shown < c.level + 1, now = shown == c.level + 1;
+      engine::Object* node = stage->Find(std::to_string(i));
+      ASSERT_NE(node, nullptr);
+      SCOPED_TRACE("stone " + std::to_string(i));
+      EXPECT_EQ(node->Find("txt_level")->GetComponent<engine::Text>()->text(), "第" + std::to_string(shown) + "关");
+      EXPECT_EQ(node->Find("txt_number")->GetComponent<engine::Text>()->text(),
+                passed || now ? "" : std::to_string(shown));
+      EXPECT_EQ(node->Find("img_stone")->activeSelf(), !now);
+      if (!now) {
+        EXPECT_EQ(node->Find("img_stone")->GetComponent<engine::Image>()->spriteName(),
+                  passed ? "atlas_ui/stage_done" : "atlas_ui/stage_ahead");
+      }
+      EXPECT_EQ(node->Find("img_halo")->activeSelf(), now);
+      EXPECT_EQ(node->Find("img_player")->activeSelf(), now);
+      if (now) {
+        EXPECT_EQ(node->Find("img_player/img_icon")->GetComponent<engine::Image>()->spriteName(),
+                  "atlas_head/head (3)");
+      }
+    }
+    EXPECT_FLOAT_EQ(stage->Find("img_trackFill")->GetComponent<engine::Image>()->fillAmount,
+                    static_cast<float>(c.level + 1 - c.firstShown) / 9);
+    Step(0.05f, 100);  // five seconds: a contest's matchmaking would long be over
+    EXPECT_EQ(map->connectedUserCount, 0);
+    EXPECT_FALSE(map->go_loading->activeSelf());
+    EXPECT_FALSE(map->go_target->activeSelf());
+    EXPECT_TRUE(Heard().empty());
+  }
+
+  map->Hide();
+  Step(0.05f, 10);
+  GlobalData::Instance()->curGameMode = GameMode::PVP;
+  levels.level = 0;
+  ShowMap();
+  EXPECT_TRUE(map->go_loading->activeSelf());
+  EXPECT_TRUE(map->tran_userRoot->activeSelf());
+  EXPECT_FALSE(At("img_stage")->activeSelf());
+  FinishMatchmaking();
+  EXPECT_EQ(GlobalData::Instance()->dic_player.size(), 10u);
+}
+
 struct CountCase {
   float start;  // the value on display when the board announces the new total
   int total;
@@ -232,7 +303,8 @@ TEST_F(MapTest, ChainPopUpScalesWithTheGroupAndCheersForSevenAndMore) {
 TEST_F(MapTest, ARepeatedPopUpOrBannerStartsItsAppearanceOver) {
   auto info = std::make_shared<ArgComboInfo>();
   info->combo = 3;
-  for (auto [event, field] : {std::pair{EventName::Combo, &Map::go_combo}, {EventName::Perfect, &Map::go_perfect},
+  for (auto [event, field] : {std::pair{EventName::Combo, &Map::go_combo},
+                              {EventName::Perfect, &Map::go_perfect},
                               {EventName::Compelete, &Map::go_compelete}}) {
     auto* clip = (map->*field)->GetComponent<engine::Animator>();
     ASSERT_NE(clip, nullptr);
@@ -428,9 +500,15 @@ TEST_F(MapTest, DefeatEventReturnsToTheMainScreen) {
 // narrower the room across; nothing on the screen may run into its neighbour or off the edge.
 TEST_F(MapTest, NothingOverlapsOrLeavesTheScreenFromNineBySixteenToNineteenAndAHalfByNine) {
   const std::pair<int, int> sizes[] = {{720, 1280}, {1080, 1920}, {720, 1560}, {1080, 2340}};
-  std::vector<std::string> parts = {"btn_close", "txt_score", "img_levelPlate", "txt_score/img_linePlate",
-                                    "img_progress/img_track", "img_board", "img_props/btn_rainbow",
-                                    "img_props/btn_drill", "img_props/btn_rearrange"};
+  std::vector<std::string> parts = {"btn_close",
+                                    "txt_score",
+                                    "img_levelPlate",
+                                    "txt_score/img_linePlate",
+                                    "img_progress/img_track",
+                                    "img_board",
+                                    "img_props/btn_rainbow",
+                                    "img_props/btn_drill",
+                                    "img_props/btn_rearrange"};
   for (int i = 0; i < Map::kSlotCount; ++i) {
     parts.push_back("user/" + std::to_string(i) + "/img_mask");
     parts.push_back("user/" + std::to_string(i) + "/txt_province");

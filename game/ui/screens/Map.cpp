@@ -132,11 +132,18 @@ void Map::Refresh() {
 }
 
 void Map::RestartMap() {
-  Loading();
+  const bool alone = GlobalData::Instance()->curGameMode == GameMode::PVE;
+  if (alone)
+    PlayAlone();
+  else
+    Loading();
   auto* bus = EventCenter::Instance();
-  if (GlobalData::Instance()->curGameMode == GameMode::PVE) {
+  if (alone) {
     SetActive(go_props, false);
     bus->DispatchEvent(EventName::StartDefaultMode);
+    // Nobody to wait for: the first level's target comes at once, unless the board has already
+    // announced it (it does so for every level but the first).
+    if (!(go_target && go_target->activeSelf())) StartRoutine(AutoTarget(true, curLevel + 1, curLine));
   } else {
     SetActive(go_props, true);
     bus->DispatchEvent(EventName::StartPVPMode);
@@ -248,6 +255,7 @@ void Map::ShowCurLevelInfo(engine::Object*, ArgPtr arg) {
   SetText(txt_line, std::to_string(map->line));
   curLevel = map->level;
   curLine = map->line;
+  if (GlobalData::Instance()->curGameMode == GameMode::PVE) ShowStage();
 }
 
 void Map::Perfect(engine::Object*, ArgPtr) {
