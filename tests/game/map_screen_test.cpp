@@ -474,6 +474,22 @@ TEST_F(MapTest, ReviveShowsTheReducedTotalAtOnce) {
   EXPECT_FLOAT_EQ(map->img_process->fillAmount, 0.9f);
 }
 
+// A single-player game resumes with the saved total on display; the first removal counts on from
+// it, not up again from whatever the display held before the game.
+TEST_F(MapTest, AGameResumedWithASavedTotalCountsOnFromIt) {
+  map->Hide();
+  Step(0.05f, 10);
+  GlobalData::Instance()->curGameMode = GameMode::PVE;
+  GlobalData::Instance()->totalScore = 30000;
+  levels.line = 24500;
+  ShowMap();
+  EXPECT_EQ(TextOf(map->txt_score2), "30000");
+  EXPECT_FLOAT_EQ(map->img_process->fillAmount, 1);
+  EXPECT_EQ(CountTo(30100, 1.0f / 60),
+            (std::vector<std::string>{"30016", "30032", "30048", "30064", "30080", "30096", "30100"}));
+  EXPECT_FLOAT_EQ(map->img_process->fillAmount, 1);
+}
+
 TEST_F(MapTest, CloseDiscardsTheBoardAndReturnsToTheMainScreen) {
   levels.seen.clear();
   map->btn_close->Click();

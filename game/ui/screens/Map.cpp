@@ -154,6 +154,9 @@ void Map::RestartMap() {
 void Map::InitStr() {
   refreshScore = false;
   const int32_t total = GlobalData::Instance()->totalScore;
+  // The display now holds the total, so the next count starts from it: a game resumed with a saved
+  // total would otherwise fall back to the old value shown before and count up again from there.
+  lastScore = static_cast<float>(total);
   SetText(txt_score2, std::to_string(total));
   OnScoreChanged(static_cast<float>(total), curLine, 1);
 }
