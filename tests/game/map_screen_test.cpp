@@ -4,12 +4,17 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/animator.h"
 #include "engine/layout.h"
 #include "engine/rect_mask.h"
 #include "game/core/GameMode.h"
 #include "game/ui/screens/DiagSelection.h"
+#include "platform/backend.h"
 #include "tests/game/map_fixture.h"
 
 using namespace map_test;
@@ -551,6 +556,65 @@ TEST_F(MapTest, NothingOverlapsOrLeavesTheScreenFromNineBySixteenToNineteenAndAH
         engine::Rect both = engine::Intersect(grown(rects[a]), grown(rects[b]));
         EXPECT_FALSE(both.w > 0 && both.h > 0) << parts[a] << " runs into " << parts[b] << " at " << w << "x" << h;
       }
+  }
+}
+
+// The level row from 9:16 to 19.5:9, with one- to three-digit level numbers: every number and
+// label, laid out by the real fonts, stays on the screen and clear of its neighbours.
+TEST_F(MapTest, TheLevelRowFitsEveryPhoneUpToThreeDigitLevels) {
+  platform::WindowOptions options;
+  options.headless = true;
+  options.width = 720;
+  options.height = 1280;
+  std::string error;
+  std::unique_ptr<platform::Window> window = platform::OpenWindow(options, &error);
+  ASSERT_TRUE(window) << error;
+  auto ink = [&](engine::Object& o, engine::Rect* out) {
+    auto* text = o.GetComponent<engine::Text>();
+    platform::DrawList list;
+    if (!text || !o.activeInHierarchy()) return false;
+    text->Draw(list, engine::PlacementOf(o));
+    if (list.cmds.empty()) return false;
+    const platform::TextCmd& cmd = list.cmds.front().text;
+    const platform::TextMetrics m = window->renderer().MeasureText(cmd);
+    *out = {cmd.box.x + (cmd.box.w - m.width) / 2, cmd.box.y + (cmd.box.h - m.height) / 2, m.width, m.height};
+    return true;
+  };
+  const std::pair<int, int> sizes[] = {{720, 1280}, {720, 1560}, {1080, 2340}};
+  for (int level : {3, 105, 995}) {
+    map->Hide();
+    Step(0.05f, 10);
+    GlobalData::Instance()->curGameMode = GameMode::PVE;
+    levels.level = level;
+    ShowMap();
+    for (auto [w, h] : sizes) {
+      world->SetScreenSize(w, h);
+      Step(0.05f, 2);
+      std::vector<std::pair<std::string, engine::Rect>> inks;
+      for (int i = 0; i < Map::kSlotCount; ++i)
+        for (const char* part : {"txt_level", "txt_number"}) {
+          const std::string path = "img_stage/" + std::to_string(i) + "/" + part;
+          engine::Rect r;
+          if (ink(*At(path), &r)) inks.emplace_back(path, r);
+        }
+      ASSERT_GE(inks.size(), 10u);
+      for (size_t a = 0; a < inks.size(); ++a) {
+        const auto& [path, r] = inks[a];
+        EXPECT_GE(r.x, 0) << path << " of level " << level << " leaves a " << w << "x" << h << " screen";
+        EXPECT_LE(r.x + r.w, static_cast<float>(w)) << path << " of level " << level << " at " << w << "x" << h;
+        for (size_t b = a + 1; b < inks.size(); ++b) {
+          engine::Rect both = engine::Intersect(r, inks[b].second);
+          EXPECT_FALSE(both.w > 0 && both.h > 0)
+              << path << " runs into " << inks[b].first << " at level " << level << ", " << w << "x" << h;
+        }
+        // A number sits inside its stone.
+        if (path.ends_with("txt_number")) {
+          const engine::Rect stone = engine::ScreenRect(*At(path.substr(0, path.size() - 10) + "img_stone"));
+          EXPECT_GE(r.x, stone.x) << path << " of level " << level << " at " << w << "x" << h;
+          EXPECT_LE(r.x + r.w, stone.x + stone.w) << path << " of level " << level << " at " << w << "x" << h;
+        }
+      }
+    }
   }
 }
 

@@ -72,6 +72,7 @@ void Map::GetComponent() {
 
   // The overlay's count beside its caption; not one of the game's fields.
   txt_matchCount_ = At<engine::Text>(self, "img_loading/img_match/txt_count");
+  go_stage_ = self.Find("img_stage");
 
   if (!txt_score2 || !txt_line || !go_combo || !go_target || !go_loading || !tran_userRoot || !btn_close)
     engine::Log::Error(
@@ -107,7 +108,6 @@ void Map::AddEvent() {
   attach(btn_rearrange, &Map::Rearrange);
   attach(btn_close, &Map::Close);
 }
-
 
 void Map::Load(const nlohmann::json& fields, engine::TemplateContext& ctx) {
   UIBase::Load(fields, ctx);

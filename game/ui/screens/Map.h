@@ -130,4 +130,5 @@ class Map : public Assets::Scripts::UI::Base::UIBase {
   uint64_t matchGeneration_ = 0;
   engine::Ref<engine::Text> txt_matchCount_;  // "n/10" beside the overlay caption; optional
   engine::Ref<engine::Object> go_stage_;      // the single-player level row; optional
+  float stageNumberFont_ = 0;                 // the row's number size in the template, read on first use
 };

@@ -45,7 +45,7 @@ void Map::Loading() {
   SetMatchCaption();
   // The slots stand where the single-player mode shows its level row.
   if (engine::Object* row = tran_userRoot.get()) row->SetActive(true);
-  if (engine::Object* stage = object().Find("img_stage")) stage->SetActive(false);
+  if (engine::Object* stage = go_stage_.get()) stage->SetActive(false);
   if (!atlas_head) atlas_head = IOManager::Instance()->LoadAtlas(str_headAtlasPath);
 
   for (int i = 0; i < kSlotCount; ++i) {

@@ -40,7 +40,6 @@ void Map::PlayAlone() {
   ++matchGeneration_;  // a contest's connections still waiting never land on this game
   if (engine::Object* overlay = go_loading.get()) overlay->SetActive(false);
   if (engine::Object* row = tran_userRoot.get()) row->SetActive(false);
-  if (!go_stage_) go_stage_ = object().Find("img_stage");
   if (engine::Object* stage = go_stage_.get()) stage->SetActive(true);
 }
 
@@ -63,10 +62,16 @@ void Map::ShowStage() {
     if (now && !head.empty())
       if (engine::Image* avatar = Part<engine::Image>(node, "img_player/img_icon"))
         avatar->SetSpriteName("atlas_head/" + head);
-    if (engine::Text* number = Part<engine::Text>(node, "txt_number"))
-      number->SetText(passed || now ? "" : std::to_string(shown + 1));
+    if (engine::Text* number = Part<engine::Text>(node, "txt_number")) {
+      const std::string digits = passed || now ? "" : std::to_string(static_cast<int64_t>(shown) + 1);
+      if (stageNumberFont_ <= 0) stageNumberFont_ = number->fontSize;
+      // Three digits fit a stone at the template's size; longer numbers shrink to fit.
+      number->fontSize =
+          stageNumberFont_ * std::min(1.0f, 3.0f / static_cast<float>(std::max<size_t>(digits.size(), 1)));
+      number->SetText(digits);
+    }
     if (engine::Text* label = Part<engine::Text>(node, "txt_level")) {
-      label->SetText(fmt::format("第{}关", shown + 1));
+      label->SetText(fmt::format("第{}关", static_cast<int64_t>(shown) + 1));
       label->color = now ? kGold : passed ? kWhite : kFaded;
       label->bold = now;
     }
