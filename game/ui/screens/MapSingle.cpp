@@ -15,9 +15,10 @@ namespace {
 
 constexpr int kStones = Map::kSlotCount;  // one row of the level row holds as many levels as the contest has seats
 
+// The level in play is named in gold; the others plain white, since the row lies over clouds, sun
+// and moon, where a dimmed label is lost.
 const engine::Color kGold{1.0f, 0.823f, 0.247f, 1.0f};
 const engine::Color kWhite{1, 1, 1, 1};
-const engine::Color kFaded{1, 1, 1, 0.7f};
 
 template <class T>
 T* Part(engine::Object* node, const char* path) {
@@ -72,7 +73,7 @@ void Map::ShowStage() {
     }
     if (engine::Text* label = Part<engine::Text>(node, "txt_level")) {
       label->SetText(fmt::format("第{}关", static_cast<int64_t>(shown) + 1));
-      label->color = now ? kGold : passed ? kWhite : kFaded;
+      label->color = now ? kGold : kWhite;
       label->bold = now;
     }
   }
