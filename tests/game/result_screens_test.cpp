@@ -145,6 +145,8 @@ TEST_F(ResultScreensTest, AloneTheResultsSpeakOfLevelsNotOfRivals) {
   g.curLevel = 11;
   Open("Revive");
   EXPECT_EQ(TextOf("Revive", "txt_hint"), "复活后重新挑战本关，本关得分清零");
+  // The stand-in in-game screen announces no line: no made-up shortfall either.
+  EXPECT_EQ(TextOf("Revive", "txt_tip"), "差一点就过关了");
   Open("Defeat");
   EXPECT_EQ(TextOf("Defeat", "txt_tip"), "你闯到了第12关");
   EXPECT_EQ(TextOf("Defeat", "txt_hint"), "进度已保存，下次从第12关继续");

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/image.h"
 #include "engine/object.h"
@@ -53,7 +54,7 @@ void Map::ShowStage() {
   for (int i = 0; i < kStones; ++i) {
     engine::Object* node = stage->Find(std::to_string(i));
     if (!node) continue;
-    const int shown = first + i;  // 0-based, like curLevel
+    const int64_t shown = static_cast<int64_t>(first) + i;  // 0-based, like curLevel; past the largest level too
     const bool passed = shown < level, now = shown == level;
     if (engine::Image* stone = Part<engine::Image>(node, "img_stone"))
       stone->SetSpriteName(passed ? "atlas_ui/stage_done" : "atlas_ui/stage_ahead");
@@ -64,7 +65,7 @@ void Map::ShowStage() {
       if (engine::Image* avatar = Part<engine::Image>(node, "img_player/img_icon"))
         avatar->SetSpriteName("atlas_head/" + head);
     if (engine::Text* number = Part<engine::Text>(node, "txt_number")) {
-      const std::string digits = passed || now ? "" : std::to_string(static_cast<int64_t>(shown) + 1);
+      const std::string digits = passed || now ? "" : std::to_string(shown + 1);
       if (stageNumberFont_ <= 0) stageNumberFont_ = number->fontSize;
       // Three digits fit a stone at the template's size; longer numbers shrink to fit.
       number->fontSize =
@@ -72,7 +73,7 @@ void Map::ShowStage() {
       number->SetText(digits);
     }
     if (engine::Text* label = Part<engine::Text>(node, "txt_level")) {
-      label->SetText(fmt::format("第{}关", static_cast<int64_t>(shown) + 1));
+      label->SetText(fmt::format("第{}关", shown + 1));
       label->color = now ? kGold : kWhite;
       label->bold = now;
     }

@@ -3,6 +3,7 @@
 #include "game/ui/screens/Revive.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/button.h"
@@ -46,8 +47,10 @@ void Revive::Refresh() {
   if (txt_yes) txt_yes->SetText(used ? "复活（0/1）" : "复活（1/1）");
   if (btn_yes) btn_yes->interactable = !used;
   if (screens::PlayingAlone()) {
-    if (txt_tip)
-      txt_tip->SetText(screens::FormatTip(str_tipAlone, std::to_string(screens::PointsShortOfTheLine().value_or(0))));
+    if (txt_tip) {
+      const std::optional<int> shortBy = screens::PointsShortOfTheLine();
+      txt_tip->SetText(shortBy ? screens::FormatTip(str_tipAlone, std::to_string(*shortBy)) : str_tipAloneNoLine);
+    }
     if (txt_hint_) txt_hint_->SetText(str_hintAlone);
     return;
   }

@@ -20,6 +20,7 @@ class Revive : public Assets::Scripts::UI::Base::UIBase {
   engine::Ref<engine::Text> txt_yes;  // the revive button's caption
   // The single-player mode has no opponents to count: how far the total fell short instead.
   const std::string str_tipAlone = "还差<size=110><color=red>{0}</color></size>分就过关了";
+  const std::string str_tipAloneNoLine = "差一点就过关了";  // without the in-game screen's line to compare
   const std::string str_hintAlone = "复活后重新挑战本关，本关得分清零";
 
   void GetComponent() override;
