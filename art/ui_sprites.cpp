@@ -84,6 +84,9 @@ const auto kEntries = std::to_array<Entry>({
     {"slider_fill", SliderFillSprite},
     {"slider_knob", SliderKnobSprite},
     {"snowflake", SnowflakeSprite},
+    {"stage_done", StageDoneSprite},
+    {"stage_ahead", StageAheadSprite},
+    {"stage_now", StageNowSprite},
 });
 
 }  // namespace

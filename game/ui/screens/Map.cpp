@@ -72,6 +72,7 @@ void Map::GetComponent() {
 
   // The overlay's count beside its caption; not one of the game's fields.
   txt_matchCount_ = At<engine::Text>(self, "img_loading/img_match/txt_count");
+  go_stage_ = self.Find("img_stage");
 
   if (!txt_score2 || !txt_line || !go_combo || !go_target || !go_loading || !tran_userRoot || !btn_close)
     engine::Log::Error(
@@ -108,7 +109,6 @@ void Map::AddEvent() {
   attach(btn_close, &Map::Close);
 }
 
-
 void Map::Load(const nlohmann::json& fields, engine::TemplateContext& ctx) {
   UIBase::Load(fields, ctx);
   engine::ReadFloat(fields, "waitTime", &waitTime);
@@ -132,11 +132,18 @@ void Map::Refresh() {
 }
 
 void Map::RestartMap() {
-  Loading();
+  const bool alone = GlobalData::Instance()->curGameMode == GameMode::PVE;
+  if (alone)
+    PlayAlone();
+  else
+    Loading();
   auto* bus = EventCenter::Instance();
-  if (GlobalData::Instance()->curGameMode == GameMode::PVE) {
+  if (alone) {
     SetActive(go_props, false);
     bus->DispatchEvent(EventName::StartDefaultMode);
+    // Nobody to wait for: the first level's target comes at once, unless the board has already
+    // announced it (it does so for every level but the first).
+    if (!(go_target && go_target->activeSelf())) StartRoutine(AutoTarget(true, curLevel + 1, curLine));
   } else {
     SetActive(go_props, true);
     bus->DispatchEvent(EventName::StartPVPMode);
@@ -147,6 +154,9 @@ void Map::RestartMap() {
 void Map::InitStr() {
   refreshScore = false;
   const int32_t total = GlobalData::Instance()->totalScore;
+  // The display now holds the total, so the next count starts from it: a game resumed with a saved
+  // total would otherwise fall back to the old value shown before and count up again from there.
+  lastScore = static_cast<float>(total);
   SetText(txt_score2, std::to_string(total));
   OnScoreChanged(static_cast<float>(total), curLine, 1);
 }
@@ -249,6 +259,7 @@ void Map::ShowCurLevelInfo(engine::Object*, ArgPtr arg) {
   SetText(txt_line, std::to_string(map->line));
   curLevel = map->level;
   curLine = map->line;
+  if (GlobalData::Instance()->curGameMode == GameMode::PVE) ShowStage();
 }
 
 void Map::Perfect(engine::Object*, ArgPtr) {

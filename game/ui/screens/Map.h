@@ -1,5 +1,6 @@
 // The in-game screen: score counter, progress towards the line, pop-ups and banners, props, the
-// ten contest slots with their matchmaking, and the close button. It never touches the board.
+// ten contest slots with their matchmaking or the single-player level row, and the close button.
+// It never touches the board.
 #pragma once
 
 #include <array>
@@ -84,6 +85,11 @@ class Map : public Assets::Scripts::UI::Base::UIBase {
   engine::Routine Connecting(engine::Ref<engine::Image> img_mask, float time,
                              std::shared_ptr<const engine::Sprite> sprite);
 
+  // The single-player mode: no rivals to wait for, and instead of their slots the player's own way
+  // through the levels (passed, in play, ahead), ten to a row.
+  void PlayAlone();
+  void ShowStage();
+
   // Bus handlers.
   void HideWhenShowLaunch(engine::Object* sender, Assets::Scripts::Event::ArgPtr arg);
   void Combo(engine::Object* sender, Assets::Scripts::Event::ArgPtr arg);
@@ -118,4 +124,6 @@ class Map : public Assets::Scripts::UI::Base::UIBase {
   // Bumped by every matchmaking, so that connections of an earlier one never count in a later one.
   uint64_t matchGeneration_ = 0;
   engine::Ref<engine::Text> txt_matchCount_;  // "n/10" beside the overlay caption; optional
+  engine::Ref<engine::Object> go_stage_;      // the single-player level row; optional
+  float stageNumberFont_ = 0;                 // the row's number size in the template, read on first use
 };

@@ -43,6 +43,9 @@ void Map::Loading() {
   ++matchGeneration_;
   if (engine::Object* overlay = go_loading.get()) overlay->SetActive(true);
   SetMatchCaption();
+  // The slots stand where the single-player mode shows its level row.
+  if (engine::Object* row = tran_userRoot.get()) row->SetActive(true);
+  if (engine::Object* stage = go_stage_.get()) stage->SetActive(false);
   if (!atlas_head) atlas_head = IOManager::Instance()->LoadAtlas(str_headAtlasPath);
 
   for (int i = 0; i < kSlotCount; ++i) {

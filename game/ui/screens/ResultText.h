@@ -1,6 +1,8 @@
-// Texts of the result screens: the count of players still in and the tip placeholder.
+// Texts of the result screens: the count of players still in, the tip placeholder, and what the
+// single-player mode shows instead of the contest.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,5 +13,12 @@ int AlivePlayerCount();
 
 // `pattern` with every "{0}" replaced by `value`.
 std::string FormatTip(std::string_view pattern, std::string_view value);
+
+// The single-player mode has no rivals: its result screens speak of levels and points instead.
+bool PlayingAlone();
+
+// Points the run's total lacks of the line of the level in play, as the in-game screen announced
+// it; nothing when that screen is not there.
+std::optional<int> PointsShortOfTheLine();
 
 }  // namespace screens
