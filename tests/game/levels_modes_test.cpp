@@ -5,6 +5,7 @@
 
 #include "engine/store.h"
 #include "game/core/GameMode.h"
+#include "game/core/Limits.h"
 #include "tests/game/levels_fixture.h"
 
 namespace levels_test {
@@ -119,16 +120,17 @@ TEST_F(LevelModesTest, SingleModeResumesALevelPastTheTable) {
   EXPECT_EQ(Label(), "第 13 关");
 }
 
-// The largest level number a record can hold is the last one: the next won board replays it, with
-// the line held at its top, rather than wrapping to a negative level.
-TEST_F(LevelModesTest, SingleModeHoldsTheLargestLevelNumber) {
-  constexpr const char* kTop = R"({"id":7,"username":"robot","curScroe":2000000000,"curLevel":2147483647})";
-  StartWith(kTop, GameMode::PVE);
+// A record at the largest level and total it may hold plays on: the next won board is the next
+// level, its line held at the top of what a line can be rather than wrapping to a negative one.
+TEST_F(LevelModesTest, SingleModePlaysOnFromTheLargestLevelARecordHolds) {
+  const std::string top = fmt::format(R"({{"id":7,"username":"robot","curScroe":{},"curLevel":{}}})",
+                                      limits::kMaxTotalScore, limits::kMaxLevel);
+  StartWith(top.c_str(), GameMode::PVE);
+  EXPECT_EQ(GlobalData::Instance()->curLevel, limits::kMaxLevel);
   Dispatch(EventName::NextLevel);
-  EXPECT_EQ(GlobalData::Instance()->curLevel, 2147483647);
-  EXPECT_EQ(Last().level, 2147483647);
+  EXPECT_EQ(GlobalData::Instance()->curLevel, limits::kMaxLevel + 1);
+  EXPECT_EQ(Last().level, limits::kMaxLevel + 1);
   EXPECT_EQ(Last().line, 2147483647);
-  EXPECT_EQ(Stored(), kTop);
 }
 
 TEST_F(LevelModesTest, RestartReplaysTheSameLevelAndLineWithTheScoreUntouched) {
