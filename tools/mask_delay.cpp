@@ -21,6 +21,7 @@
 #include "engine/store.h"
 #include "engine/template.h"
 #include "engine/world.h"
+#include "game/art_catalogue.h"
 #include "game/board/MapManager.h"
 #include "game/board/register.h"
 #include "game/core/EventCenter.h"
@@ -132,6 +133,7 @@ int main(int argc, char** argv) {
 
   engine::Log::SetEnabled(false);
   engine::RegisterEngineComponents();
+  engine::RegisterArt(game::BuiltInArt());  // the blocks' sprites, as the game has them
   RegisterBoardComponents();
   engine::SetPrefs(engine::Store::InMemory());
   engine::Resources res(o.dataDir);
