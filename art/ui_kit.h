@@ -65,6 +65,10 @@ SpriteSvg IconHeartSprite();
 SpriteSvg IconShareSprite();
 SpriteSvg IconStarSprite();
 SpriteSvg IconThemeSprite(int style);  // 0 night, 1 day, 2 default
+SpriteSvg IconRecordsSprite();
+SpriteSvg ChartBarSprite(bool won);
+SpriteSvg ChartCapSprite(bool won);
+SpriteSvg ChartFrameSprite();
 SpriteSvg SnowflakeSprite();
 
 SpriteSvg BannerComboSprite();

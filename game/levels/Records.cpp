@@ -71,7 +71,7 @@ bool ReadHistory(std::string_view text, std::vector<ContestEntry>* out, std::str
     e.won = won->get<bool>();
     out->push_back(std::move(e));
   }
-  if (out->size() > Records::kHistory) out->erase(out->begin(), out->end() - Records::kHistory);
+  if (out->size() > PlayerRecords::kHistory) out->erase(out->begin(), out->end() - PlayerRecords::kHistory);
   return true;
 }
 
@@ -85,8 +85,8 @@ void SetHistoryAside(engine::Store& store, const std::string& raw, const std::st
 
 }  // namespace
 
-Records LoadRecords(engine::Store& store) {
-  Records r;
+PlayerRecords LoadRecords(engine::Store& store) {
+  PlayerRecords r;
   r.played = Count(store, kPlayed, limits::kMaxLevel * 1000);
   r.won = std::min(Count(store, kWon, limits::kMaxLevel * 1000), r.played);
   r.bestRank = Count(store, kBestRank, kPlayers);
@@ -111,7 +111,7 @@ Records LoadRecords(engine::Store& store) {
 }
 
 RecordsBeaten AddContest(engine::Store& store, const ContestEntry& entry) {
-  Records r = LoadRecords(store);
+  PlayerRecords r = LoadRecords(store);
   RecordsBeaten beaten;
   const bool first = r.played == 0;
   r.played = std::min(r.played + 1, limits::kMaxLevel * 1000);
@@ -126,7 +126,7 @@ RecordsBeaten AddContest(engine::Store& store, const ContestEntry& entry) {
   if (entry.total > r.bestTotal) beaten.total = !first, r.bestTotal = entry.total;
   if (r.streak > r.longestStreak) beaten.streak = r.longestStreak > 0, r.longestStreak = r.streak;
   r.history.push_back(entry);
-  if (r.history.size() > Records::kHistory) r.history.erase(r.history.begin());
+  if (r.history.size() > PlayerRecords::kHistory) r.history.erase(r.history.begin());
 
   store.SetInt(kPlayed, r.played);
   store.SetInt(kWon, r.won);

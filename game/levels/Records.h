@@ -19,7 +19,7 @@ struct ContestEntry {
   bool won = false;
 };
 
-struct Records {
+struct PlayerRecords {
   static constexpr size_t kHistory = 50;
   int32_t played = 0, won = 0;
   int32_t bestRank = 0;  // 0: no contest yet
@@ -37,7 +37,7 @@ struct RecordsBeaten {
 
 // A history that cannot be read is kept aside under a key of its own with one error line, and the
 // records go on with an empty one; counts that are not counts read as none.
-Records LoadRecords(engine::Store& store);
+PlayerRecords LoadRecords(engine::Store& store);
 // Adds a finished contest, saves, and says which records it beat. The first contest beats nothing:
 // there was no record to beat.
 RecordsBeaten AddContest(engine::Store& store, const ContestEntry& entry);

@@ -25,7 +25,7 @@ TEST(RecordsTest, ContestsCountBestsAndStreaks) {
   b = AddContest(*store, Contest(9, 1, 60000, true));
   EXPECT_FALSE(b.any());
 
-  Records r = LoadRecords(*store);
+  PlayerRecords r = LoadRecords(*store);
   EXPECT_EQ(r.played, 6);
   EXPECT_EQ(r.won, 3);
   EXPECT_EQ(r.bestRank, 1);
@@ -41,8 +41,8 @@ TEST(RecordsTest, ContestsCountBestsAndStreaks) {
 TEST(RecordsTest, HistoryKeepsTheLastFifty) {
   auto store = engine::Store::InMemory();
   for (int i = 1; i <= 53; ++i) AddContest(*store, Contest(i, 5, i * 100));
-  Records r = LoadRecords(*store);
-  ASSERT_EQ(r.history.size(), Records::kHistory);
+  PlayerRecords r = LoadRecords(*store);
+  ASSERT_EQ(r.history.size(), PlayerRecords::kHistory);
   EXPECT_EQ(r.history.front().level, 4);
   EXPECT_EQ(r.history.back().level, 53);
   EXPECT_EQ(r.played, 53);
@@ -59,7 +59,7 @@ TEST(RecordsTest, DamagedHistoryIsKeptAsideNotLost) {
     auto store = engine::Store::InMemory();
     store->SetString("recordHistory", text);
     store->SetString("recordHistory.damaged", "an earlier one");
-    Records r = LoadRecords(*store);
+    PlayerRecords r = LoadRecords(*store);
     EXPECT_TRUE(r.history.empty()) << text;
     EXPECT_EQ(store->GetString("recordHistory.damaged"), "an earlier one") << text;
     EXPECT_EQ(store->GetString("recordHistory.damaged.2"), text);
@@ -79,7 +79,7 @@ TEST(RecordsTest, CountsThatAreNotCountsReadAsNone) {
   store->SetInt("recordBestRank", 40);
   store->SetString("recordBestTotal", "lots");
   store->SetInt("recordWon", 9);  // more wins than contests
-  Records r = LoadRecords(*store);
+  PlayerRecords r = LoadRecords(*store);
   EXPECT_EQ(r.played, 0);
   EXPECT_EQ(r.bestRank, 0);
   EXPECT_EQ(r.bestTotal, 0);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/button.h"
+#include "engine/object.h"
 #include "engine/text.h"
 #include "game/core/EventCenter.h"
 #include "game/core/GlobalData.h"
@@ -22,6 +23,7 @@ void Defeat::GetComponent() {
   btn_yes = screens::WidgetAt<engine::Button>(object(), "btn_yes");
   btn_no = screens::WidgetAt<engine::Button>(object(), "btn_no");
   txt_tip = screens::WidgetAt<engine::Text>(object(), "txt_tip");
+  txt_record_ = object().Find("txt_record");
   txt_hint_ = screens::WidgetAt<engine::Text>(object(), "txt_hint");
   if (txt_hint_) hintContest_ = txt_hint_->text();
 }
@@ -43,6 +45,8 @@ void Defeat::AddEvent() {
 }
 
 void Defeat::Refresh() {
+  const bool beaten = screens::KeepInRecords(false);
+  if (engine::Object* record = txt_record_.get()) record->SetActive(beaten);
   if (screens::PlayingAlone()) {
     // Progress is saved as each level is reached, so playing again (or another day) starts here.
     const std::string level = std::to_string(static_cast<int64_t>(GlobalData::Instance()->curLevel) + 1);

@@ -3,10 +3,13 @@
 #include "game/ui/screens/ResultText.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/object.h"
+#include "engine/store.h"
 #include "game/core/GameMode.h"
 #include "game/core/GlobalData.h"
+#include "game/levels/Records.h"
 #include "game/ui/base/UIManager.h"
 #include "game/ui/screens/Map.h"
 
@@ -31,6 +34,23 @@ std::optional<int> PointsShortOfTheLine() {
   const Map* map = root ? root->GetComponent<Map>() : nullptr;
   if (!map) return std::nullopt;
   return std::max(map->curLine - GlobalData::Instance()->totalScore, 0);
+}
+
+bool KeepInRecords(bool won) {
+  GlobalData* g = GlobalData::Instance();
+  engine::Store& store = engine::Prefs();
+  if (PlayingAlone()) return AddSingleTotal(store, g->totalScore);
+  ContestEntry e;
+  e.date = TodayForRecords();
+  e.level = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(g->curLevel) + 1, INT32_MAX));
+  e.rank = won ? 1 : std::clamp(AlivePlayerCount(), 1, 10);
+  e.total = std::max(g->totalScore, 0);
+  for (const char* prop : {"drill", "rainbow", "rearrange"}) {
+    auto it = g->dic_props.find(prop);
+    if (it != g->dic_props.end() && it->second) ++e.props;
+  }
+  e.won = won;
+  return AddContest(store, e).any();
 }
 
 std::string FormatTip(std::string_view pattern, std::string_view value) {

@@ -11,6 +11,10 @@ namespace screens {
 // Players of the current game whose `dead` is false; the player's own seat is never marked dead.
 int AlivePlayerCount();
 
+// Keeps the game that just ended in the player's records (a contest, or the single-player mode's
+// total); true when it beat one of them.
+bool KeepInRecords(bool won);
+
 // `pattern` with every "{0}" replaced by `value`.
 std::string FormatTip(std::string_view pattern, std::string_view value);
 
