@@ -96,7 +96,8 @@ TEST(CommandLine, QuitSignalsEndTheGameAtAnyMoment) {
     p.Signal(sig);
     Outcome o = p.Wait(std::chrono::seconds(20));
     EXPECT_TRUE(o.exited) << strsignal(sig) << " was ignored by the windowed game";
-    EXPECT_TRUE(o.code == 0 || o.code == 128 + sig) << o.code << " " << o.err;
+    // (Or by the signal itself, should it come before the program's first line runs.)
+    EXPECT_TRUE(o.code == 0 || o.code == 128 + sig || o.signal == sig) << o.code << " " << o.err;
   }
 }
 
