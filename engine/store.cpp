@@ -390,7 +390,7 @@ std::unique_ptr<Store> Store::Open(const std::string& dir) {
   // bytes was cut short or put there by something else; unless its journal holds the store, or a
   // copy of the game started beside this one made it a moment ago and is writing its table now.
   if (IsEmptyFile(path) && !(IsFile(path + "-wal") && !IsEmptyFile(path + "-wal")) && !JustMade(path))
-    f = {true, "the file is empty (0 bytes)"};
+    f = {true, "the file is empty, 0 bytes"};
   else
     result = StoreOpener::OpenFile(path, *store, &f);
   if (result == StoreOpener::Result::Ok) return store;
