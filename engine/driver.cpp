@@ -226,6 +226,25 @@ json Driver::Execute(std::string_view line) {
       r["sounds"] = list;
       return r;
     }
+    if (cmd == "mix") {
+      // "mix start" begins keeping the output as heard; "mix [FILE]" reports its peak and the
+      // samples at full scale so far, and writes it to FILE as WAV.
+      auto* audio = world_.audio();
+      if (!audio) return Fail("mix: there is no sound device");
+      if (args.size() == 1 && args[0] == "start") {
+        if (!audio->BeginMixCapture()) return Fail("mix: this sound device cannot keep its output");
+        return Ok();
+      }
+      if (args.size() > 1) return Fail("mix: start | [FILE]");
+      auto report = audio->MixCapture(args.empty() ? std::string() : args[0]);
+      if (!report) return Fail("mix: not started (mix start)");
+      json r = Ok();
+      r["seconds"] = report->seconds;
+      r["peak"] = report->peak;
+      r["peakDb"] = report->peak > 0 ? 20.0 * std::log10(static_cast<double>(report->peak)) : -1000.0;
+      r["fullScale"] = report->fullScale;
+      return r;
+    }
     if (cmd == "log") {
       json r = Ok();
       r["lines"] = Log::TakeRecorded();
@@ -243,8 +262,18 @@ json Driver::Execute(std::string_view line) {
       return Ok();
     }
     if (cmd == "help" || cmd.empty()) {
-      json names = {"step N [DT]",     "click PATH", "tap X Y", "find PATH", "tree [PATH]", "kv KEY [VALUE]",
-                    "screenshot FILE", "sounds",     "log",     "seed N",    "quit"};
+      json names = {"step N [DT]",
+                    "click PATH",
+                    "tap X Y",
+                    "find PATH",
+                    "tree [PATH]",
+                    "kv KEY [VALUE]",
+                    "screenshot FILE",
+                    "sounds",
+                    "mix start | mix [FILE]",
+                    "log",
+                    "seed N",
+                    "quit"};
       for (auto& [name, e] : GameCommands()) names.push_back(e.help.empty() ? name : e.help);
       json r = Ok();
       r["commands"] = names;
