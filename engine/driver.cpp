@@ -243,6 +243,9 @@ json Driver::Execute(std::string_view line) {
       r["peak"] = report->peak;
       r["peakDb"] = report->peak > 0 ? 20.0 * std::log10(static_cast<double>(report->peak)) : -1000.0;
       r["fullScale"] = report->fullScale;
+      r["sumPeak"] = report->sumPeak;
+      r["limitedSeconds"] = report->limitedSeconds;
+      r["minGainDb"] = 20.0 * std::log10(std::max(1e-6, static_cast<double>(report->minGain)));
       return r;
     }
     if (cmd == "log") {

@@ -165,6 +165,9 @@ class AudioDevice {
     double seconds = 0;
     float peak = 0;         // of the 16-bit output, 1 = full scale
     int64_t fullScale = 0;  // samples at full scale (either sign)
+    float sumPeak = 0;      // of the voices' sum before the master limiter, 1 = full scale
+    double limitedSeconds = 0;  // how long the limiter took more than 1 dB off
+    float minGain = 1;          // the most it took off
   };
   virtual bool BeginMixCapture() { return false; }
   // What was kept since BeginMixCapture; written as a WAV file too unless `wavPath` is empty.

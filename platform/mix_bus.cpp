@@ -17,6 +17,7 @@ constexpr float kEffectGain = 0.6f;
 constexpr float kCeiling = 0.891f;  // -1 dBFS: no output sample comes near full scale
 constexpr int kLookAhead = 96;      // 2.2 ms: the gain has ramped down when the peak arrives
 constexpr double kReleaseSeconds = 0.1;
+constexpr float kAudibleCut = 0.891f;  // -1 dB: a smaller change of level goes unnoticed
 
 // The gain rises back towards 1 with this time constant once a peak has passed: slow enough that a
 // limited burst does not make the music breathe, fast enough that the next bar is back at level.
@@ -75,6 +76,8 @@ float MasterLimiter::Step(float left, float right, float* outLeft, float* outRig
   boxSum_ += static_cast<double>(held_) - box_[slot];
   box_[slot] = held_;
   gain_ = static_cast<float>(boxSum_ / kLookAhead);
+  if (gain_ < kAudibleCut) ++limited_;
+  minGain_ = std::min(minGain_, gain_);
 
   *outLeft = delay_[2 * slot] * gain_;
   *outRight = delay_[2 * slot + 1] * gain_;

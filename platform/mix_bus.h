@@ -29,6 +29,9 @@ class MasterLimiter {
   static int latencyFrames();
   static float ceiling();               // the highest output amplitude, 0..1
   float gain() const { return gain_; }  // the gain applied to the last frame
+  // Frames that came out more than 1 dB down (a change a listener may notice), and the lowest gain.
+  int64_t limitedFrames() const { return limited_; }
+  float minGain() const { return minGain_; }
 
  private:
   float Step(float left, float right, float* outLeft, float* outRight);
@@ -42,6 +45,8 @@ class MasterLimiter {
   float held_ = 1;
   float gain_ = 1;
   int64_t frame_ = 0;
+  int64_t limited_ = 0;
+  float minGain_ = 1;
 };
 
 }  // namespace platform

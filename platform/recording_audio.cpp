@@ -191,6 +191,7 @@ void RecordingAudio::Mix(int frames) {
     }
     v.frame += frames;
   }
+  for (float s : bus_) sumPeak_ = std::max(sumPeak_, std::fabs(s));
   const size_t first = captured_.size();
   captured_.resize(first + bus_.size());
   limiter_.Process(bus_.data(), captured_.data() + first, frames);
@@ -207,6 +208,7 @@ bool RecordingAudio::BeginMixCapture() {
   captured_.clear();
   fullScale_ = 0;
   peak_ = 0;
+  sumPeak_ = 0;
   limiter_ = MasterLimiter();
   for (Voice& v : voices_) v.frame = std::llround(v.elapsed * kMixRate);
   return true;
@@ -220,6 +222,9 @@ std::optional<AudioDevice::MixReport> RecordingAudio::MixCapture(const std::stri
   r.seconds = static_cast<double>(captured_.size() / 2) / kMixRate;
   r.peak = static_cast<float>(peak_) / 32767.0f;
   r.fullScale = fullScale_;
+  r.sumPeak = sumPeak_;
+  r.limitedSeconds = static_cast<double>(limiter_.limitedFrames()) / kMixRate;
+  r.minGain = limiter_.minGain();
   return r;
 }
 

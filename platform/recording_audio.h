@@ -68,6 +68,7 @@ class RecordingAudio final : public AudioDevice {
   std::vector<int16_t> captured_;
   int64_t fullScale_ = 0;
   int peak_ = 0;
+  float sumPeak_ = 0;
 };
 
 // Mixer volumes are 0..1; anything else (NaN included) is clamped so a bad slider cannot blast.

@@ -110,6 +110,8 @@ TEST(RecordingMixTest, MixesVoicesAtTheirBusGainAndCountsFullScale) {
   ASSERT_TRUE(report.has_value());
   EXPECT_NEAR(report->seconds, 0.25, 1.0 / kMixRate);
   EXPECT_EQ(report->fullScale, 0);
+  EXPECT_NEAR(report->sumPeak, wav_fixture::kAmplitude * BusGain("sfx", 0.5f), 2.0f / 32767);
+  EXPECT_EQ(report->limitedSeconds, 0) << "a quiet voice is never limited";
   const auto& out = audio.captured();
   const float expected = wav_fixture::kAmplitude * BusGain("sfx", 0.5f);
   EXPECT_NEAR(report->peak, expected, 2.0f / 32767);
@@ -122,6 +124,9 @@ TEST(RecordingMixTest, MixesVoicesAtTheirBusGainAndCountsFullScale) {
   EXPECT_EQ(report->fullScale, 0);
   EXPECT_LE(report->peak, MasterLimiter::ceiling() + 1.0f / 32767);
   EXPECT_GT(report->peak, 0.8f * MasterLimiter::ceiling());
+  EXPECT_GT(report->sumPeak, 1) << "the sum would have clipped";
+  EXPECT_GT(report->limitedSeconds, 0.2);
+  EXPECT_LT(report->minGain, 0.1f);
 }
 
 }  // namespace

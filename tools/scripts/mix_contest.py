@@ -4,6 +4,11 @@ longest chains the board offers), and reports the peak of the mix and its sample
 as the headless sound device mixes them through the same master stage as the sound card.
 
     tools/scripts/mix_contest.py build/debug/frostpop --seconds 60 --seed 3 --wav /tmp/mix.wav
+
+Volumes default to the loudest a player can set (1.0); --theme picks the music (day is the louder
+piece). Prints one JSON line: seconds mixed, peak and full-scale samples of the output, the peak of
+the voices' sum before the limiter, how long the limiter held the gain down, taps and the largest
+group taken.
 """
 import argparse
 import json
@@ -19,8 +24,6 @@ class Game:
         self.p = subprocess.Popen(
             [binary, "--headless", "--script", "-", "--data-dir", data_dir, "--seed", str(seed), "--size", "720x1280"],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, bufsize=1)
-        self.seconds = 0.0
-        self.metering = False
 
     def do(self, line):
         self.p.stdin.write(line + "\n")
@@ -35,8 +38,6 @@ class Game:
 
     def step(self, frames, dt=1 / 60):
         self.do(f"step {frames} {dt}")
-        if self.metering:
-            self.seconds += frames * dt
 
     def top(self):
         t = self.do("screens").get("top")
@@ -79,13 +80,23 @@ def main():
     ap.add_argument("--seconds", type=float, default=60)
     ap.add_argument("--seed", type=int, default=3)
     ap.add_argument("--wav", default="")
+    ap.add_argument("--bgm", type=float, default=1.0)
+    ap.add_argument("--sfx", type=float, default=1.0)
+    ap.add_argument("--theme", choices=("night", "day"), default="night")
     args = ap.parse_args()
     with tempfile.TemporaryDirectory() as data:
+        # The volumes and the theme are read when the game starts: store them, then start again.
         g = Game(args.binary, args.seed, data)
-        # Full volumes: the loudest a player can set.
         g.do("kv default 1")
-        g.do("kv bgm 1.0")
-        g.do("kv sfx 1.0")
+        g.do(f"kv bgm {args.bgm}")
+        g.do(f"kv sfx {args.sfx}")
+        g.do("kv style " + ("1" if args.theme == "day" else "0"))
+        g.do("quit")
+        g.p.wait()
+        g = Game(args.binary, args.seed, data)
+        music = [s for s in g.do("sounds")["sounds"] if s["source"] == "bgm"]
+        if not music or abs(music[0]["volume"] - args.bgm) > 1e-3:
+            sys.exit(f"the music plays at {music[0]['volume'] if music else 'no'} volume, not {args.bgm}")
         g.await_screen("SelectHead")
         g.do("click SelectHead/img_panel/heads/head (2)")
         g.await_screen("Launch")
@@ -102,9 +113,9 @@ def main():
         g.await_screen("Map")
         if not g.do("mix start").get("ok"):
             sys.exit("this build cannot measure the mix")
-        g.metering = True
         height, taps, biggest = 1280, 0, 0
-        while g.seconds < args.seconds:
+        # The clock is the mix itself: clicks and taps step frames of their own.
+        while g.do("mix")["seconds"] < args.seconds:
             top = g.top()
             if top in ("Revive", "Defeat"):
                 g.do(f"click {top}/btn_yes")
@@ -128,13 +139,12 @@ def main():
                 taps += 1
                 biggest = max(biggest, len(group))
             g.step(2)
-        # Let the last sounds ring out into the measurement, then read it.
-        g.step(int(max(0.0, args.seconds - g.seconds) * 60))
         m = g.do("mix " + args.wav if args.wav else "mix")
         g.do("quit")
-        print(json.dumps({"seconds": round(m["seconds"], 2), "peak": round(m["peak"], 5),
-                          "peakDb": round(m["peakDb"], 2), "fullScale": m["fullScale"],
-                          "taps": taps, "largestGroup": biggest}))
+        report = {k: round(m[k], 5) if isinstance(m[k], float) else m[k]
+                  for k in ("seconds", "peak", "peakDb", "fullScale", "sumPeak", "limitedSeconds", "minGainDb") if k in m}
+        report.update(taps=taps, largestGroup=biggest)
+        print(json.dumps(report))
 
 
 if __name__ == "__main__":
