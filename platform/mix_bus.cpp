@@ -8,11 +8,13 @@ namespace platform {
 
 namespace {
 
-// Headroom per kind of voice. The music is mastered near full scale and is rarely alone; effects
-// arrive in bursts (a nine-block break stacks five glass sounds, a landing and a cheer), so they
-// sit lower and the sum of a burst at full volumes exceeds the ceiling only by a few decibels.
-constexpr float kMusicGain = 0.8f;
-constexpr float kEffectGain = 0.6f;
+// Headroom per kind of voice. Both kinds are mastered near full scale. The music plays under
+// everything, so it sits lowest; effects stay about 4 dB above it at equal volumes, so a break is
+// still heard over the day's music at the first-run volumes (effects used to play at full volume
+// whatever their control said, 6 dB above the music). At those volumes the biggest chains stay
+// below the ceiling; with both controls at full the limiter takes a few decibels off their peaks.
+constexpr float kMusicGain = 0.5f;
+constexpr float kEffectGain = 0.8f;
 
 constexpr float kCeiling = 0.891f;  // -1 dBFS: no output sample comes near full scale
 constexpr int kLookAhead = 96;      // 2.2 ms: the gain has ramped down when the peak arrives
@@ -21,7 +23,7 @@ constexpr float kAudibleCut = 0.891f;  // -1 dB: a smaller change of level goes 
 
 // The gain rises back towards 1 with this time constant once a peak has passed: slow enough that a
 // limited burst does not make the music breathe, fast enough that the next bar is back at level.
-const float kRelease = static_cast<float>(1.0 - std::exp(-1.0 / (kReleaseSeconds * kMixRate)));
+const float kReleaseKeep = static_cast<float>(std::exp(-1.0 / (kReleaseSeconds * kMixRate)));
 
 float Clamp01(float v) {
   if (!(v > 0)) return 0;  // also NaN
@@ -30,7 +32,7 @@ float Clamp01(float v) {
 
 int16_t ToS16(float x) {
   const float v = std::clamp(x, -kCeiling, kCeiling) * 32767.0f;
-  return static_cast<int16_t>(std::lround(v));
+  return static_cast<int16_t>(static_cast<int>(v + (v < 0 ? -0.5f : 0.5f)));  // lround, without its call
 }
 
 }  // namespace
@@ -71,10 +73,16 @@ float MasterLimiter::Step(float left, float right, float* outLeft, float* outRig
   needAt_[needTail_] = frame_;
   needTail_ = (needTail_ + 1) % cap;
 
-  held_ = std::min(need_[needHead_], held_ + (1.0f - held_) * kRelease);
+  // Kept as the cut below 1, not the gain: near 1 a float gain rises by less than its precision and
+  // a release would stall a hair below 1 for ever. The last millionth is ended outright.
+  cut_ = std::max(cut_ * kReleaseKeep, 1.0f - need_[needHead_]);
+  if (cut_ < 1e-6f) cut_ = 0;
+  held_ = 1.0f - cut_;
+  unityFrames_ = cut_ == 0 ? unityFrames_ + 1 : 0;
   const size_t slot = static_cast<size_t>(frame_ % kLookAhead);
   boxSum_ += static_cast<double>(held_) - box_[slot];
   box_[slot] = held_;
+  if (unityFrames_ >= kLookAhead) boxSum_ = kLookAhead;  // all ones: no rounding left over from a cut
   gain_ = static_cast<float>(boxSum_ / kLookAhead);
   if (gain_ < kAudibleCut) ++limited_;
   minGain_ = std::min(minGain_, gain_);
@@ -87,22 +95,54 @@ float MasterLimiter::Step(float left, float right, float* outLeft, float* outRig
   return gain_;
 }
 
-void MasterLimiter::Process(const float* mix, int16_t* out, int frames) {
-  for (int i = 0; i < frames; ++i) {
-    float l = 0, r = 0;
-    Step(mix[2 * i], mix[2 * i + 1], &l, &r);
-    out[2 * i] = ToS16(l);
-    out[2 * i + 1] = ToS16(r);
-  }
+// Most of the time nothing is near the ceiling and no cut is still fading out: then a block only
+// passes through the delay, which saves nearly all of the limiter's work on the sound thread.
+bool MasterLimiter::PassesUntouched(const float* mix, int frames) const {
+  if (unityFrames_ < kLookAhead || (needHead_ != needTail_ && need_[needHead_] < 1.0f)) return false;
+  for (int i = 0; i < 2 * frames; ++i)
+    if (!(std::fabs(mix[i]) <= kCeiling)) return false;  // NaN included
+  return true;
 }
 
-void MasterLimiter::Process(float* mix, int frames) {
+void MasterLimiter::ProcessBlock(float* mix, int frames) {
+  if (PassesUntouched(mix, frames)) {
+    for (int i = 0; i < frames; ++i) {
+      const size_t slot = static_cast<size_t>(frame_ % kLookAhead);
+      const float l = mix[2 * i], r = mix[2 * i + 1];
+      mix[2 * i] = delay_[2 * slot];
+      mix[2 * i + 1] = delay_[2 * slot + 1];
+      delay_[2 * slot] = l;
+      delay_[2 * slot + 1] = r;
+      ++frame_;
+    }
+    // Every gain in the window is 1: the newest one stands for all of them.
+    needHead_ = 0;
+    needTail_ = 1;
+    need_[0] = 1.0f;
+    needAt_[0] = frame_ - 1;
+    unityFrames_ += frames;
+    return;
+  }
   for (int i = 0; i < frames; ++i) {
     float l = 0, r = 0;
     Step(mix[2 * i], mix[2 * i + 1], &l, &r);
     mix[2 * i] = std::clamp(l, -kCeiling, kCeiling);
     mix[2 * i + 1] = std::clamp(r, -kCeiling, kCeiling);
   }
+}
+
+void MasterLimiter::Process(const float* mix, int16_t* out, int frames) {
+  float block[2 * kBlockFrames];
+  for (int at = 0; at < frames; at += kBlockFrames) {
+    const int n = std::min(kBlockFrames, frames - at);
+    std::copy_n(mix + 2 * at, 2 * n, block);
+    ProcessBlock(block, n);
+    for (int i = 0; i < 2 * n; ++i) out[2 * at + i] = ToS16(block[i]);
+  }
+}
+
+void MasterLimiter::Process(float* mix, int frames) {
+  for (int at = 0; at < frames; at += kBlockFrames) ProcessBlock(mix + 2 * at, std::min(kBlockFrames, frames - at));
 }
 
 }  // namespace platform

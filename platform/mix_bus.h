@@ -34,7 +34,10 @@ class MasterLimiter {
   float minGain() const { return minGain_; }
 
  private:
+  static constexpr int kBlockFrames = 64;
   float Step(float left, float right, float* outLeft, float* outRight);
+  bool PassesUntouched(const float* mix, int frames) const;
+  void ProcessBlock(float* mix, int frames);  // in place, at most kBlockFrames
 
   std::vector<float> delay_;  // stereo frames waiting for their gain
   std::vector<float> need_;   // monotonic queue of (required gain) for the sliding minimum
@@ -43,9 +46,11 @@ class MasterLimiter {
   std::vector<float> box_;  // the last latencyFrames() held gains, averaged into the applied one
   double boxSum_ = 0;
   float held_ = 1;
+  float cut_ = 0;  // 1 - held_
   float gain_ = 1;
   int64_t frame_ = 0;
   int64_t limited_ = 0;
+  int64_t unityFrames_ = 0;  // frames in a row held at gain 1
   float minGain_ = 1;
 };
 

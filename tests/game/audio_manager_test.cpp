@@ -175,39 +175,46 @@ TEST_F(AudioManagerTest, MutedEffectsPlayNothingAndSilenceWhatStillSounds) {
   ASSERT_EQ(device->TakePlayed().size(), 1u);
 }
 
-// The loudest moment of a contest at the loudest volumes a player can set: the day's music under a
-// fifteen-block break (a glass sound per block, a tenth of a second apart as the board breaks them),
-// with its combo and cheer, three landings and four rivals knocked out. Mixed as the sound card
-// mixes it, it stays below full scale, and the headroom leaves the limiter little to take off (a
-// deep cut would duck the music audibly under every big break).
-TEST_F(AudioManagerTest, TheLoudestBurstAtFullVolumesStaysBelowFullScale) {
-  engine::Random::Seed(11);
-  ASSERT_TRUE(device->BeginMixCapture());
-  audio->SetBgmVolume(1);
-  audio->SetSfxVolume(1);
-  audio->Play(Type::BGM, "game");
-  auto frames = [&](int n) {
-    for (int i = 0; i < n; ++i) {
-      Step(1.0f / 60);
-      device->Advance(1.0 / 60);
-    }
+// The loudest moment of a contest: the day's music under a fifteen-block break (a glass sound per
+// block, a tenth of a second apart as the board breaks them), with its combo and cheer, three
+// landings and four rivals knocked out. Mixed as the sound card mixes it, it stays below full scale;
+// at the first-run volumes the headroom alone holds it, and with both controls at full the limiter
+// takes little off (a deep cut would duck the music audibly under every big break).
+TEST_F(AudioManagerTest, TheLoudestBurstStaysBelowFullScale) {
+  struct Case {
+    float volume, lowestGain;
   };
-  frames(30);
-  for (int i = 0; i < 15; ++i) {
-    audio->PlayBreakSfx();
-    frames(6);
+  audio->Play(Type::BGM, "game");
+  for (Case c : {Case{0.5f, 1.0f}, Case{1.0f, 0.5f}}) {
+    SCOPED_TRACE(c.volume);
+    engine::Random::Seed(11);
+    audio->SetBgmVolume(c.volume);
+    audio->SetSfxVolume(c.volume);
+    ASSERT_TRUE(device->BeginMixCapture());
+    auto frames = [&](int n) {
+      for (int i = 0; i < n; ++i) {
+        Step(1.0f / 60);
+        device->Advance(1.0 / 60);
+      }
+    };
+    frames(30);
+    for (int i = 0; i < 15; ++i) {
+      audio->PlayBreakSfx();
+      frames(6);
+    }
+    audio->PlayOneShot(Type::SFX, "combo");
+    audio->PlayOneShot(Type::SFX, "hurray");
+    for (int i = 0; i < 3; ++i) audio->PlayFallSfx(0.01f);
+    audio->PlayKill(4, 0.02f);
+    frames(120);
+    const auto report = device->MixCapture("");
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(report->fullScale, 0);
+    EXPECT_LT(report->peak, 0.9f);
+    EXPECT_GT(report->peak, 0.25f) << "heard";
+    EXPECT_GE(report->minGain, c.lowestGain) << "the sum peaked at " << report->sumPeak;
+    EXPECT_LT(report->limitedSeconds, 0.5);
   }
-  audio->PlayOneShot(Type::SFX, "combo");
-  audio->PlayOneShot(Type::SFX, "hurray");
-  for (int i = 0; i < 3; ++i) audio->PlayFallSfx(0.01f);
-  audio->PlayKill(4, 0.02f);
-  frames(120);
-  const auto report = device->MixCapture("");
-  ASSERT_TRUE(report.has_value());
-  EXPECT_EQ(report->fullScale, 0);
-  EXPECT_LT(report->peak, 0.9f);
-  EXPECT_GT(report->minGain, 0.5f) << "the limiter took " << report->minGain << " at most";
-  EXPECT_LT(report->limitedSeconds, 0.5);
 }
 
 TEST_F(AudioManagerTest, BreakSoundPicksEachOfTheFourGlasses) {

@@ -78,6 +78,29 @@ TEST(MasterLimiterTest, HoldsALoudPassageEvenlyAndRecoversWithoutPumping) {
   EXPECT_GT(limiter.gain(), 0.99f);
 }
 
+// Quiet stretches skip the limiter's work block by block; that must not change a sample. A burst is
+// limited the same way whatever size the device's buffers have, and once its cut has faded out (well
+// within two seconds) the sound passes exactly as it came in.
+TEST(MasterLimiterTest, BufferSizeDoesNotChangeTheOutputAndACutEndsCompletely) {
+  const int frames = 3 * kMixRate;
+  auto in = Sine(440.0, 0.5f, frames);
+  for (size_t i = 2 * static_cast<size_t>(kMixRate); i < 2 * static_cast<size_t>(kMixRate + 2000); ++i) in[i] *= 4;
+  auto whole = in, byFrame = in, odd = in;
+  MasterLimiter a, b, c;
+  a.Process(whole.data(), frames);
+  for (int i = 0; i < frames; ++i) b.Process(&byFrame[2 * static_cast<size_t>(i)], 1);
+  for (int at = 0; at < frames; at += 1000) c.Process(&odd[2 * static_cast<size_t>(at)], std::min(1000, frames - at));
+  for (size_t i = 0; i < whole.size(); ++i) {
+    ASSERT_EQ(whole[i], byFrame[i]) << "sample " << i;
+    ASSERT_EQ(whole[i], odd[i]) << "sample " << i;
+  }
+  EXPECT_LT(a.minGain(), 0.5f);
+  const size_t late = 2 * static_cast<size_t>(MasterLimiter::latencyFrames());
+  for (size_t i = 2 * static_cast<size_t>(5 * kMixRate / 2); i < whole.size(); ++i)
+    ASSERT_EQ(whole[i], in[i - late]) << "sample " << i;
+  EXPECT_EQ(a.gain(), 1.0f);
+}
+
 TEST(MasterLimiterTest, BrokenSamplesComeOutSilentNotLoud) {
   std::vector<float> mix = {NAN, NAN, INFINITY, -INFINITY, 0.5f, 0.5f};
   std::vector<int16_t> out(2 * 200, 1);
