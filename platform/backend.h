@@ -163,9 +163,9 @@ class AudioDevice {
   // output cannot be read back). BeginMixCapture starts keeping it from now on; false: not kept.
   struct MixReport {
     double seconds = 0;
-    float peak = 0;         // of the 16-bit output, 1 = full scale
-    int64_t fullScale = 0;  // samples at full scale (either sign)
-    float sumPeak = 0;      // of the voices' sum before the master limiter, 1 = full scale
+    float peak = 0;             // of the 16-bit output, 1 = full scale
+    int64_t fullScale = 0;      // samples at full scale (either sign)
+    float sumPeak = 0;          // of the voices' sum before the master limiter, 1 = full scale
     double limitedSeconds = 0;  // how long the limiter took more than 1 dB off
     float minGain = 1;          // the most it took off
   };
