@@ -23,6 +23,10 @@ std::vector<std::string> ClipNames();
 // name. Music takes a few milliseconds, an effect well under one, so callers may build on first use.
 std::optional<Pcm> SynthesizeClip(std::string_view name);
 
+// The clip's loudness in LUFS: K-weighted mean power over its whole length (see
+// audio::LoudnessMeter), the measure by which variants of one sound are made equally loud.
+double Loudness(const Pcm& pcm);
+
 // 16-bit PCM RIFF/WAVE. EncodeWav gives the file's bytes (the mixer loads clips from memory);
 // WriteWav returns false when the file cannot be written.
 std::vector<uint8_t> EncodeWav(const Pcm& pcm);

@@ -2,6 +2,7 @@
 #include "art/audio_dsp.h"
 
 #include <array>
+#include <cmath>
 
 namespace art::audio {
 
@@ -47,6 +48,45 @@ void FadeEdges(float* x, int n, int fadeIn, int fadeOut) {
       x[n - 1 - i] *= s * s;
     }
   }
+}
+
+// The two stages of the weighting, designed for the clip rate from their analogue prototypes (the
+// published coefficients are for 48 kHz only).
+LoudnessMeter::LoudnessMeter() {
+  const double rate = kRate;
+  {
+    const double f0 = 1681.974450955533, gainDb = 3.999843853973347, q = 0.7071752369554196;
+    const double k = std::tan(3.141592653589793 * f0 / rate);
+    const double vh = std::pow(10.0, gainDb / 20.0), vb = std::pow(vh, 0.4996667741545416);
+    const double a0 = 1.0 + k / q + k * k;
+    shelf_ = {(vh + vb * k / q + k * k) / a0, 2.0 * (k * k - vh) / a0, (vh - vb * k / q + k * k) / a0,
+              2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
+  }
+  {
+    const double f0 = 38.13547087602444, q = 0.5003270373238773;
+    const double k = std::tan(3.141592653589793 * f0 / rate);
+    const double a0 = 1.0 + k / q + k * k;
+    highPass_ = {1.0, -2.0, 1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
+  }
+}
+
+double LoudnessMeter::Stage::Process(int channel, double x) {
+  const double y = b0 * x + z1[channel];
+  z1[channel] = b1 * x - a1 * y + z2[channel];
+  z2[channel] = b2 * x - a2 * y;
+  return y;
+}
+
+void LoudnessMeter::Add(float left, float right) {
+  const double l = highPass_.Process(0, shelf_.Process(0, left));
+  const double r = highPass_.Process(1, shelf_.Process(1, right));
+  sum_ += l * l + r * r;
+  ++frames_;
+}
+
+double LoudnessMeter::Lufs() const {
+  if (frames_ == 0 || !(sum_ > 0)) return -200.0;
+  return -0.691 + 10.0 * std::log10(sum_ / static_cast<double>(frames_));
 }
 
 }  // namespace art::audio

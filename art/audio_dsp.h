@@ -186,6 +186,27 @@ struct BlepOsc {
   }
 };
 
+// Loudness as the ear weighs it: the K-weighting of broadcast loudness meters (a shelf of +4 dB
+// above about 2 kHz, where hearing is most sensitive, and a high-pass at 38 Hz) and the mean power of
+// both channels, in LUFS. Ungated: an effect is short and everything in it counts. A full-scale
+// 1 kHz sine in both channels reads about 0, one at half scale about -6.
+class LoudnessMeter {
+ public:
+  LoudnessMeter();
+  void Add(float left, float right);
+  double Lufs() const;  // -200 for silence
+
+ private:
+  struct Stage {
+    double b0, b1, b2, a1, a2;
+    double z1[2] = {0, 0}, z2[2] = {0, 0};
+    double Process(int channel, double x);
+  };
+  Stage shelf_, highPass_;
+  double sum_ = 0;
+  int64_t frames_ = 0;
+};
+
 // out[0, n) from half-rate samples (half[k] is out[2k]) by linear interpolation; half needs n/2 + 1.
 void UpsampleTwice(const float* half, int n, float* out);
 

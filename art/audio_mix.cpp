@@ -287,6 +287,12 @@ void Mix::Process(int from, int to) {
                                      std::fabs(right_[static_cast<size_t>(f & mask_)])));
     }
     gain_ = peak > 0 ? s_.level / peak : 0.0f;
+    if (s_.loudness && peak > 0) {
+      LoudnessMeter meter;
+      for (int f = from; f < std::min(to, total_); ++f)
+        meter.Add(left_[static_cast<size_t>(f)], right_[static_cast<size_t>(f)]);
+      gain_ = DbGain(*s_.loudness - static_cast<float>(meter.Lufs()));
+    }
   }
   Emit(from, std::min(to, total_));
   if (to >= padded_) return;  // the last stretch: nothing follows
@@ -379,3 +385,15 @@ Pcm Mix::Finish() {
 }
 
 }  // namespace art::audio
+
+namespace art {
+
+double Loudness(const Pcm& pcm) {
+  audio::LoudnessMeter meter;
+  const size_t step = pcm.channels == 2 ? 2 : 1;
+  for (size_t i = 0; i + step - 1 < pcm.samples.size(); i += step)
+    meter.Add(pcm.samples[i] / 32768.0f, pcm.samples[i + step - 1] / 32768.0f);
+  return meter.Lufs();
+}
+
+}  // namespace art

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "art/audio.h"
@@ -31,6 +32,10 @@ struct MasterSettings {
   // streamed: its voices must then be added in order of their start.
   float level = 0.9f;
   float gain = 0.0f;
+  // Held clips only: instead of the peak, the loudness (LUFS, see LoudnessMeter) is brought to this,
+  // so that variants of one sound are equally loud whatever their shape; peaks it pushes past the
+  // knee are rounded off by the soft limiter.
+  std::optional<float> loudness;
   bool reverb = false;
   ReverbSettings room;
   bool echo = false;

@@ -34,8 +34,11 @@ struct IceBreak {
   float shardSpread;   // seconds over which shards keep falling
   float shardLowHz, shardHighHz;
   bool shardsFall;     // shard pitches step downwards, like pieces bouncing away
-  float level;
 };
+
+// Any of the four may play for any block, so all four are mastered to the same loudness: by their
+// peaks the bright, fine one came out 8 dB louder than the chunky one.
+constexpr float kBreakLoudness = -20.0f;
 
 void AddCrack(Mix& mix, int start, const IceBreak& b, uint32_t seed, float gain) {
   const int n = Frames(0.03);
@@ -119,7 +122,7 @@ void AddShards(Mix& mix, const IceBreak& b) {
 
 Pcm RenderIceBreak(const IceBreak& b) {
   MasterSettings m;
-  m.level = b.level;
+  m.loudness = kBreakLoudness;
   m.reverb = true;
   m.room = {0.6f, 7000.0f, 0.45f, 4.0f, 0.22f};
   m.fadeInFrames = Frames(0.0008);
@@ -139,16 +142,16 @@ Pcm RenderIceBreak(const IceBreak& b) {
 constexpr IceBreak kBreaks[4] = {
     {0.42f, 11, 0.9f, 0, 520.0f, 0.25f, {{3400, 5, 0.9f}, {5200, 6, 0.7f}, {7800, 4, 0.5f}}, 0.08f,
      2650.0f, {{1.0f, 0.5f, 0.25f}, {1.73f, 0.35f, 0.18f}, {2.61f, 0.25f, 0.12f}, {3.9f, 0.15f, 0.08f}},
-     9, 0.22f, 3000.0f, 7500.0f, false, 0.86f},
+     9, 0.22f, 3000.0f, 7500.0f, false},
     {0.46f, 23, 1.0f, 0, 380.0f, 0.6f, {{2100, 4, 0.9f}, {3700, 5, 0.6f}, {6100, 4, 0.4f}}, 0.11f,
      1720.0f, {{1.0f, 0.5f, 0.2f}, {1.59f, 0.35f, 0.16f}, {2.47f, 0.25f, 0.1f}, {3.31f, 0.12f, 0.07f}},
-     6, 0.2f, 2200.0f, 5200.0f, false, 0.86f},
+     6, 0.2f, 2200.0f, 5200.0f, false},
     {0.52f, 37, 0.6f, 0, 640.0f, 0.12f, {{4600, 7, 0.7f}, {6900, 8, 0.6f}, {9300, 6, 0.4f}}, 0.06f,
      3350.0f, {{1.0f, 0.45f, 0.3f}, {1.41f, 0.3f, 0.22f}, {2.23f, 0.25f, 0.15f}, {3.07f, 0.15f, 0.1f}},
-     15, 0.34f, 3800.0f, 9000.0f, false, 0.82f},
+     15, 0.34f, 3800.0f, 9000.0f, false},
     {0.5f, 53, 1.0f, 0.028f, 460.0f, 0.35f, {{2800, 5, 0.8f}, {4400, 6, 0.7f}, {6600, 5, 0.45f}}, 0.09f,
      2230.0f, {{1.0f, 0.5f, 0.22f}, {1.82f, 0.3f, 0.16f}, {2.71f, 0.22f, 0.11f}, {4.15f, 0.12f, 0.07f}},
-     10, 0.3f, 1900.0f, 6800.0f, true, 0.86f},
+     10, 0.3f, 1900.0f, 6800.0f, true},
 };
 
 }  // namespace

@@ -123,6 +123,15 @@ platform::VoiceId AudioSource::PlayClipAtPoint(World& world, const ClipPtr& clip
   return dev->Play(clip, Clamp01(volume), false, "oneshot");
 }
 
+bool AudioSource::IsVoicePlaying(World& world, platform::VoiceId voice) {
+  platform::AudioDevice* dev = world.audio();
+  return dev && voice != 0 && dev->IsPlaying(voice);
+}
+
+void AudioSource::SetVoiceVolume(World& world, platform::VoiceId voice, float volume) {
+  if (platform::AudioDevice* dev = world.audio(); dev && voice != 0) dev->SetVolume(voice, Clamp01(volume));
+}
+
 void AudioSource::Load(const nlohmann::json& fields, TemplateContext& ctx) {
   std::string name;
   if (ReadString(fields, "clip", &name)) {

@@ -45,6 +45,9 @@ class AudioSource : public Component {
   // Plays `clip` once at `volume` on a voice of its own, recorded as "oneshot". The game is flat, so
   // the position only documents where the sound belongs. Returns the voice, 0 when nothing plays.
   static platform::VoiceId PlayClipAtPoint(World& world, const ClipPtr& clip, Vec3 position, float volume = 1);
+  // A voice started by PlayClipAtPoint: whether it still sounds, and its volume changed while it does.
+  static bool IsVoicePlaying(World& world, platform::VoiceId voice);
+  static void SetVoiceVolume(World& world, platform::VoiceId voice, float volume);
 
   // {"clip": "Audio/game", "volume": 0.5, "loop": true, "mute": false, "playOnAwake": false, "source": "bgm"}
   void Load(const nlohmann::json& fields, TemplateContext& ctx) override;

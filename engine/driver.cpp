@@ -103,6 +103,10 @@ const Driver::BuiltIn Driver::kBuiltIns[] = {
     {"screenshot", "screenshot FILE", "the current frame as PNG, drawn by the real renderer",
      &Driver::ScreenshotCommand},
     {"sounds", "sounds", "clips started since the last call, with source and volume", &Driver::SoundsCommand},
+    {"mix", "mix start | mix [FILE]",
+     "keep the sound output as heard from now on; then its peak, samples at full scale and the limiter's "
+     "work so far, written to FILE as WAV when given",
+     &Driver::MixCommand},
     {"log", "log", "diagnostic and error lines since the last call", &Driver::LogCommand},
     {"seed", "seed N", "fix the random sequence from here on (0 to 2^64-1)", &Driver::SeedCommand},
     {"help", "help", "list the commands", &Driver::HelpCommand},
@@ -264,6 +268,27 @@ json Driver::SoundsCommand(const Args&, std::string_view) {
       list.push_back({{"clip", p.clip}, {"source", p.source}, {"volume", p.volume}, {"loop", p.loop}});
   json r = Ok();
   r["sounds"] = list;
+  return r;
+}
+
+json Driver::MixCommand(const Args& args, std::string_view) {
+  auto* audio = world_.audio();
+  if (!audio) return Fail("mix: there is no sound device");
+  if (args.size() == 1 && args[0] == "start") {
+    if (!audio->BeginMixCapture()) return Fail("mix: this sound device cannot keep its output");
+    return Ok();
+  }
+  if (args.size() > 1) return Fail("mix: start | [FILE]");
+  auto report = audio->MixCapture(args.empty() ? std::string() : args[0]);
+  if (!report) return Fail("mix: not started (mix start)");
+  json r = Ok();
+  r["seconds"] = report->seconds;
+  r["peak"] = report->peak;
+  r["peakDb"] = report->peak > 0 ? 20.0 * std::log10(static_cast<double>(report->peak)) : -1000.0;
+  r["fullScale"] = report->fullScale;
+  r["sumPeak"] = report->sumPeak;
+  r["limitedSeconds"] = report->limitedSeconds;
+  r["minGainDb"] = 20.0 * std::log10(std::max(1e-6, static_cast<double>(report->minGain)));
   return r;
 }
 

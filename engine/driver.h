@@ -70,6 +70,7 @@ class Driver {
   nlohmann::json KvCommand(const Args& args, std::string_view rest);
   nlohmann::json ScreenshotCommand(const Args& args, std::string_view rest);
   nlohmann::json SoundsCommand(const Args& args, std::string_view rest);
+  nlohmann::json MixCommand(const Args& args, std::string_view rest);
   nlohmann::json LogCommand(const Args& args, std::string_view rest);
   nlohmann::json SeedCommand(const Args& args, std::string_view rest);
   nlohmann::json HelpCommand(const Args& args, std::string_view rest);

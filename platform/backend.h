@@ -158,6 +158,20 @@ class AudioDevice {
   // non-looping voice stops playing once its clip's length has been advanced past. The SDL device
   // ignores it; time paused with PauseAll does not count.
   virtual void Advance(double /*seconds*/) {}
+
+  // The output as heard, for a device that mixes in software (the headless one; the sound card's
+  // output cannot be read back). BeginMixCapture starts keeping it from now on; false: not kept.
+  struct MixReport {
+    double seconds = 0;
+    float peak = 0;             // of the 16-bit output, 1 = full scale
+    int64_t fullScale = 0;      // samples at full scale (either sign)
+    float sumPeak = 0;          // of the voices' sum before the master limiter, 1 = full scale
+    double limitedSeconds = 0;  // how long the limiter took more than 1 dB off
+    float minGain = 1;          // the most it took off
+  };
+  virtual bool BeginMixCapture() { return false; }
+  // What was kept since BeginMixCapture; written as a WAV file too unless `wavPath` is empty.
+  virtual std::optional<MixReport> MixCapture(const std::string& /*wavPath*/) { return std::nullopt; }
 };
 
 struct Event {

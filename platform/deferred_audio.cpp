@@ -65,6 +65,14 @@ std::vector<AudioDevice::Played> DeferredAudio::TakePlayed() {
   return device_ ? device_->TakePlayed() : std::vector<Played>{};
 }
 
+bool DeferredAudio::BeginMixCapture() {
+  return device_ && device_->BeginMixCapture();
+}
+
+std::optional<AudioDevice::MixReport> DeferredAudio::MixCapture(const std::string& wavPath) {
+  return device_ ? device_->MixCapture(wavPath) : std::nullopt;
+}
+
 void DeferredAudio::Advance(double seconds) {
   if (device_) device_->Advance(seconds);
 }

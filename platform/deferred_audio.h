@@ -29,6 +29,8 @@ class DeferredAudio final : public AudioDevice {
   void PauseAll(bool paused) override;
   std::vector<Played> TakePlayed() override;
   void Advance(double seconds) override;
+  bool BeginMixCapture() override;
+  std::optional<MixReport> MixCapture(const std::string& wavPath) override;
 
  private:
   // Voices asked for before the device opened get ids of their own, far above any device's.

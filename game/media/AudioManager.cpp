@@ -108,10 +108,20 @@ void AudioManager::Play(AudioType audioType, std::string_view clipName) {
   }
 }
 
+// One-shots are effects like any other: the effects control sets their volume. Playing them at
+// full volume whatever it says would leave a player who muted the effects with every break, cheer
+// and landing still sounding.
 void AudioManager::PlayOneShot(AudioType, std::string_view clipName) {
+  const engine::AudioSource* effects = as_sfx.get();
+  const float volume = !effects          ? engine::Prefs().GetFloat(kKeySfx, kFirstRunVolume)
+                       : effects->mute() ? 0.0f
+                                         : effects->volume();
+  if (!(volume > 0)) return;
   auto clip = IOManager::Instance()->LoadAudioClip(clipName);
   if (!clip) return;
-  engine::AudioSource::PlayClipAtPoint(world(), clip, engine::Vec3{}, 1.0f);
+  std::erase_if(oneShots_, [this](int64_t v) { return !engine::AudioSource::IsVoicePlaying(world(), v); });
+  if (auto voice = engine::AudioSource::PlayClipAtPoint(world(), clip, engine::Vec3{}, volume))
+    oneShots_.push_back(voice);
 }
 
 void AudioManager::SetBgmVolume(float value) {
@@ -124,7 +134,10 @@ void AudioManager::SetBgmVolume(float value) {
 
 void AudioManager::SetSfxVolume(float value) {
   engine::Prefs().SetFloat(kKeySfx, value);
-  if (engine::AudioSource* s = as_sfx.get()) s->SetVolume(value);
+  engine::AudioSource* s = as_sfx.get();
+  if (s) s->SetVolume(value);
+  std::erase_if(oneShots_, [this](int64_t v) { return !engine::AudioSource::IsVoicePlaying(world(), v); });
+  for (int64_t v : oneShots_) engine::AudioSource::SetVoiceVolume(world(), v, s ? s->volume() : value);
 }
 
 float AudioManager::GetBgmVolume() const {

@@ -6,6 +6,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/component.h"
 #include "engine/ref.h"
@@ -39,7 +40,8 @@ class AudioManager : public engine::Component {
   // BGM: music that keeps playing when the same clip is already on; SFX/UI: once on that source,
   // scaled by its volume.
   void Play(AudioType audioType, std::string_view clipName);
-  // Once at full volume on a temporary source: the volume settings play no part.
+  // Once on a temporary source at the effects volume, which it keeps following while it sounds; a
+  // muted effects control starts nothing.
   void PlayOneShot(AudioType audioType, std::string_view clipName);
   void SetBgmVolume(float value);
   void SetSfxVolume(float value);
@@ -60,4 +62,7 @@ class AudioManager : public engine::Component {
   void Awake() override;
   void Update() override;
   void OnDestroy() override;
+
+ private:
+  std::vector<int64_t> oneShots_;  // voices of one-shots that may still sound
 };

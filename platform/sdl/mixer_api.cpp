@@ -57,6 +57,8 @@ Loaded Load() {
   ok &= Bind(lib, "Mix_PauseMusic", &a.PauseMusic, &e);
   ok &= Bind(lib, "Mix_ResumeMusic", &a.ResumeMusic, &e);
   ok &= Bind(lib, "Mix_VolumeMusic", &a.VolumeMusic, &e);
+  ok &= Bind(lib, "Mix_RegisterEffect", &a.RegisterEffect, &e);
+  ok &= Bind(lib, "Mix_SetPostMix", &a.SetPostMix, &e);
   l.ok = ok;
   return l;  // the library stays loaded: chunks and music made with it live as long as the process may
 }

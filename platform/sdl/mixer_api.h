@@ -35,6 +35,8 @@ struct MixerApi {
   decltype(&Mix_PauseMusic) PauseMusic;
   decltype(&Mix_ResumeMusic) ResumeMusic;
   decltype(&Mix_VolumeMusic) VolumeMusic;
+  decltype(&Mix_RegisterEffect) RegisterEffect;
+  decltype(&Mix_SetPostMix) SetPostMix;
 };
 
 // The library, loaded on the first call and kept for the life of the process; null with the reason

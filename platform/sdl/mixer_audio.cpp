@@ -1,6 +1,8 @@
 // The SDL2_mixer audio device.
 #include "platform/sdl/mixer_audio.h"
 
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -9,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/mix_bus.h"
 #include "platform/recording_audio.h"
 #include "platform/sdl/mixer_api.h"
 #include "platform/sdl/sdl_handles.h"
@@ -19,7 +22,9 @@ namespace platform {
 namespace {
 
 // Only used once OpenMixerAudio has loaded the library.
-const MixerApi& Api() { return *Mixer(); }
+const MixerApi& Api() {
+  return *Mixer();
+}
 
 // Decoded sound is 176 kB a second; this keeps a few minutes of effects and music resident.
 constexpr size_t kChunkBudgetBytes = 64u << 20;
@@ -74,13 +79,63 @@ int ToMixVolume(float volume) {
   return static_cast<int>(std::lround(ClampVolume(volume) * MIX_MAX_VOLUME));
 }
 
+// SDL2_mixer adds its channels as 16-bit samples with saturation, so a loud burst would already be
+// clipped when a post-mix stage saw it. Instead each channel's samples are taken, at the voice's bus
+// gain, onto a float bus of our own (the channel then adds silence), and the post-mix stage adds the
+// music the mixer put into the stream, limits the sum and writes it back.
+struct MasterStage {
+  std::array<std::atomic<float>, kVoiceChannels> gain{};
+  // Audio thread only: samples of the current buffer each channel has delivered. SDL2_mixer hands a
+  // channel's part of one buffer over in order, from its start, before it moves to the next channel.
+  std::array<size_t, kVoiceChannels> at{};
+  std::vector<float> sum = std::vector<float>(size_t{1} << 16, 0.0f);  // far beyond the 2048-frame buffer
+  MasterLimiter limiter;
+
+  static void SDLCALL FromChannel(int channel, void* stream, int len, void* self) {
+    auto& m = *static_cast<MasterStage*>(self);
+    if (channel < 0 || channel >= kVoiceChannels) return;
+    auto* samples = static_cast<int16_t*>(stream);
+    const size_t n = static_cast<size_t>(len) / 2, from = m.at[static_cast<size_t>(channel)];
+    const float g = m.gain[static_cast<size_t>(channel)].load(std::memory_order_relaxed) / 32768.0f;
+    for (size_t i = 0; i < n && from + i < m.sum.size(); ++i) m.sum[from + i] += samples[i] * g;
+    std::memset(stream, 0, static_cast<size_t>(len));
+    m.at[static_cast<size_t>(channel)] = from + n;
+  }
+
+  static void SDLCALL PostMix(void* self, Uint8* stream, int len) {
+    auto& m = *static_cast<MasterStage*>(self);
+    auto* out = reinterpret_cast<int16_t*>(stream);
+    const size_t n = std::min(static_cast<size_t>(len) / 2, m.sum.size()) & ~size_t{1};
+    for (size_t i = 0; i < n; ++i) m.sum[i] += out[i] / 32768.0f;  // the music
+    m.limiter.Process(m.sum.data(), out, static_cast<int>(n / 2));
+    std::fill(m.sum.begin(), m.sum.begin() + static_cast<std::ptrdiff_t>(n), 0.0f);
+    m.at.fill(0);
+  }
+};
+
+// The master stage needs the stream in the format it was written for.
+bool StreamIsStereo16() {
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  return Api().QuerySpec(&rate, &format, &channels) && format == AUDIO_S16SYS && channels == 2;
+}
+
 class MixerAudio final : public AudioDevice {
  public:
-  MixerAudio() : device_(MixerDevice()) { Api().AllocateChannels(kVoiceChannels); }
+  MixerAudio() : device_(MixerDevice()) {
+    Api().AllocateChannels(kVoiceChannels);
+    if (StreamIsStereo16()) {
+      master_ = std::make_unique<MasterStage>();
+      Api().SetPostMix(&MasterStage::PostMix, master_.get());
+    } else {
+      SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "audio: the device is not 16-bit stereo; sound is mixed unlimited");
+    }
+  }
 
   ~MixerAudio() override {
     Api().HaltChannel(-1);
     Api().HaltMusic();
+    Api().SetPostMix(nullptr, nullptr);
     music_.reset();
     chunks_.Clear();
     Api().CloseAudio();
@@ -109,7 +164,19 @@ class MixerAudio final : public AudioDevice {
       return 0;
     }
     Api().Volume(start.channel, ToMixVolume(volume));
-    if (Api().PlayChannel(start.channel, chunk, loop ? -1 : 0) < 0) {
+    const auto ch = static_cast<size_t>(start.channel);
+    trim_[ch] = BusGain(source, 1.0f);
+    if (master_) master_->gain[ch].store(trim_[ch] * ClampVolume(volume), std::memory_order_relaxed);
+    // Locked, so that no buffer is mixed between the start and the channel's route to the bus.
+    if (device_ != 0) SDL_LockAudioDevice(device_);
+    const bool started = Api().PlayChannel(start.channel, chunk, loop ? -1 : 0) >= 0;
+    // A channel forgets its effects when its sound ends, so the route is set with every start.
+    if (started && master_ &&
+        Api().RegisterEffect(start.channel, &MasterStage::FromChannel, nullptr, master_.get()) == 0)
+      SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "audio: '%s' bypasses the limiter: %s", clip->name.c_str(),
+                  SDL_GetError());
+    if (device_ != 0) SDL_UnlockAudioDevice(device_);
+    if (!started) {
       SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "audio: cannot play '%s': %s", clip->name.c_str(), SDL_GetError());
       voices_.End(start.id);
       return 0;
@@ -136,11 +203,15 @@ class MixerAudio final : public AudioDevice {
   void SetVolume(VoiceId voice, float volume) override {
     WakeDevice();
     if (voice != 0 && voice == musicVoice_) {
-      Api().VolumeMusic(ToMixVolume(volume));
+      Api().VolumeMusic(ToMixVolume(BusGain("bgm", volume)));
       return;
     }
     const int ch = voices_.ChannelOf(voice);
-    if (ch >= 0) Api().Volume(ch, ToMixVolume(volume));
+    if (ch < 0) return;
+    Api().Volume(ch, ToMixVolume(volume));
+    if (master_)
+      master_->gain[static_cast<size_t>(ch)].store(trim_[static_cast<size_t>(ch)] * ClampVolume(volume),
+                                                   std::memory_order_relaxed);
   }
 
   bool IsPlaying(VoiceId voice) const override {
@@ -200,7 +271,8 @@ class MixerAudio final : public AudioDevice {
       return 0;
     }
     Api().HaltMusic();
-    Api().VolumeMusic(ToMixVolume(volume));
+    // The stream is mixed by SDL2_mixer before the master stage, at the music's bus gain.
+    Api().VolumeMusic(ToMixVolume(BusGain("bgm", volume)));
     if (Api().PlayMusic(music.get(), -1) != 0) {
       SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "audio: cannot play '%s': %s", clip->name.c_str(), SDL_GetError());
       return 0;
@@ -291,6 +363,8 @@ class MixerAudio final : public AudioDevice {
     uint64_t clock = 0;
   };
 
+  std::unique_ptr<MasterStage> master_;       // null: the stream has a format it cannot handle
+  std::array<float, kVoiceChannels> trim_{};  // bus gain at full volume of each channel's voice
   Chunks chunks_{kChunkBudgetBytes};
   MusicPtr music_;
   VoiceId musicVoice_ = 0;

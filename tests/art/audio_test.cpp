@@ -175,6 +175,38 @@ TEST(AudioClips, FourIceBreaksSoundDifferent) {
   }
 }
 
+// The meter the breaks are levelled by reads a reference tone as loudness meters do, and weighs
+// frequencies as the ear does: the presence range counts more, deep bass less.
+TEST(AudioLoudness, ReadsToneLevelAndFrequencyLikeALoudnessMeter) {
+  auto tone = [](double hz, double amplitude) {
+    art::Pcm pcm;
+    pcm.samples.resize(2 * 44100);
+    for (size_t f = 0; f < pcm.samples.size() / 2; ++f) {
+      const auto v = static_cast<int16_t>(std::lround(amplitude * 32767 * std::sin(2 * M_PI * hz * f / 44100)));
+      pcm.samples[2 * f] = pcm.samples[2 * f + 1] = v;
+    }
+    return pcm;
+  };
+  struct Case {
+    double hz, amplitude, lufs, tolerance;
+  };
+  // Expected: what the published 48 kHz weighting filters give for these tones.
+  for (Case c : {Case{997, 1.0, 0.0, 0.05}, Case{997, 0.5, -6.02, 0.05}, Case{4000, 0.5, -2.74, 0.1},
+                 Case{100, 0.5, -7.85, 0.1}, Case{25, 0.5, -17.1, 0.3}}) {
+    EXPECT_NEAR(art::Loudness(tone(c.hz, c.amplitude)), c.lufs, c.tolerance) << c.hz << " Hz at " << c.amplitude;
+  }
+  EXPECT_LE(art::Loudness(art::Pcm{}), -100);
+}
+
+// Any of the four breaks plays for any block, so a player must not hear some blocks break louder.
+TEST(AudioClips, FourIceBreaksAreEquallyLoud) {
+  std::vector<double> loudness;
+  for (const char* name : {"glass1", "glass2", "glass3", "glass4"}) loudness.push_back(art::Loudness(Clip(name)));
+  const auto [lo, hi] = std::minmax_element(loudness.begin(), loudness.end());
+  EXPECT_LT(*hi - *lo, 0.5) << "glass1..4: " << loudness[0] << " " << loudness[1] << " " << loudness[2] << " "
+                            << loudness[3] << " LUFS";
+}
+
 TEST(AudioClips, EliminationStingersGrowWithTheCount) {
   const char* names[] = {"kill", "2kill", "3kill", "nkill"};
   for (int i = 1; i < 4; ++i) {

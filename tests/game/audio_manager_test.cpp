@@ -131,24 +131,90 @@ TEST_F(AudioManagerTest, KillClipsByNumberEliminated) {
   EXPECT_TRUE(audio->sfx.empty());
 }
 
-TEST_F(AudioManagerTest, OneShotsIgnoreTheVolumesWhileTheEffectSourceFollowsThem) {
-  audio->SetSfxVolume(0);
-  audio->Play(Type::SFX, "item");
-  audio->PlayOneShot(Type::SFX, "combo");
-  audio->PlayOneShot(Type::UI, "wow");
-  audio->PlayBreakSfx();
-  auto played = device->TakePlayed();
-  ASSERT_EQ(played.size(), 4u);
-  EXPECT_EQ(played[0].clip, "item");
-  EXPECT_EQ(played[0].source, "sfx");
-  EXPECT_FLOAT_EQ(played[0].volume, 0);
-  for (size_t i = 1; i < 4; ++i) {
-    EXPECT_EQ(played[i].source, "oneshot");
-    EXPECT_FLOAT_EQ(played[i].volume, 1);
+// Every effect, the one-shots and the queued sounds included, plays at the effects volume; the
+// music keeps its own.
+TEST_F(AudioManagerTest, EveryEffectFollowsTheEffectsVolume) {
+  audio->SetBgmVolume(0.9f);
+  Clips();
+  for (float volume : {0.3f, 1.0f}) {
+    SCOPED_TRACE(volume);
+    audio->SetSfxVolume(volume);
+    audio->Play(Type::SFX, "item");
+    audio->PlayOneShot(Type::SFX, "combo");
+    audio->PlayOneShot(Type::UI, "wow");
+    audio->PlayBreakSfx();
+    audio->PlayFallSfx(0.01f);
+    audio->PlayKill(2, 0.02f);
+    for (int i = 0; i < 4; ++i) Step(1.0f / 60);
+    auto played = device->TakePlayed();
+    ASSERT_EQ(played.size(), 6u);
+    for (const Played& p : played) EXPECT_FLOAT_EQ(p.volume, volume) << p.clip << "@" << p.source;
   }
-  EXPECT_EQ(played[1].clip, "combo");
-  EXPECT_EQ(played[2].clip, "wow");
-  EXPECT_TRUE(played[3].clip.rfind("glass", 0) == 0) << played[3].clip;
+  EXPECT_FLOAT_EQ(audio->GetBgmVolume(), 0.9f);
+}
+
+// A muted effects control means silence: a nine-block break with its combo, cheer and landings
+// starts no voice, and a cheer that was already sounding falls silent with the mute.
+TEST_F(AudioManagerTest, MutedEffectsPlayNothingAndSilenceWhatStillSounds) {
+  audio->PlayOneShot(Type::SFX, "hurray");
+  ASSERT_EQ(device->SoundingVoices().size(), 1u);
+  EXPECT_FLOAT_EQ(device->SoundingVoices()[0].second, 0.5f);
+  audio->StopSFX();
+  EXPECT_FLOAT_EQ(device->SoundingVoices()[0].second, 0);
+  Clips();
+  for (int i = 0; i < 9; ++i) audio->PlayBreakSfx();
+  audio->PlayOneShot(Type::SFX, "combo");
+  audio->PlayOneShot(Type::SFX, "hurray");
+  for (int i = 0; i < 3; ++i) audio->PlayFallSfx(0.01f);
+  audio->PlayKill(3, 0.02f);
+  Frames(8);
+  EXPECT_TRUE(Clips().empty());
+  EXPECT_TRUE(audio->sfx.empty()) << "the queue is worked off all the same";
+  audio->SetSfxVolume(0.7f);
+  audio->PlayBreakSfx();
+  ASSERT_EQ(device->TakePlayed().size(), 1u);
+}
+
+// The loudest moment of a contest: the day's music under a fifteen-block break (a glass sound per
+// block, a tenth of a second apart as the board breaks them), with its combo and cheer, three
+// landings and four rivals knocked out. Mixed as the sound card mixes it, it stays below full scale;
+// at the first-run volumes the headroom alone holds it, and with both controls at full the limiter
+// takes little off (a deep cut would duck the music audibly under every big break).
+TEST_F(AudioManagerTest, TheLoudestBurstStaysBelowFullScale) {
+  struct Case {
+    float volume, lowestGain;
+  };
+  audio->Play(Type::BGM, "game");
+  for (Case c : {Case{0.5f, 1.0f}, Case{1.0f, 0.5f}}) {
+    SCOPED_TRACE(c.volume);
+    engine::Random::Seed(11);
+    audio->SetBgmVolume(c.volume);
+    audio->SetSfxVolume(c.volume);
+    ASSERT_TRUE(device->BeginMixCapture());
+    auto frames = [&](int n) {
+      for (int i = 0; i < n; ++i) {
+        Step(1.0f / 60);
+        device->Advance(1.0 / 60);
+      }
+    };
+    frames(30);
+    for (int i = 0; i < 15; ++i) {
+      audio->PlayBreakSfx();
+      frames(6);
+    }
+    audio->PlayOneShot(Type::SFX, "combo");
+    audio->PlayOneShot(Type::SFX, "hurray");
+    for (int i = 0; i < 3; ++i) audio->PlayFallSfx(0.01f);
+    audio->PlayKill(4, 0.02f);
+    frames(120);
+    const auto report = device->MixCapture("");
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(report->fullScale, 0);
+    EXPECT_LT(report->peak, 0.9f);
+    EXPECT_GT(report->peak, 0.25f) << "heard";
+    EXPECT_GE(report->minGain, c.lowestGain) << "the sum peaked at " << report->sumPeak;
+    EXPECT_LT(report->limitedSeconds, 0.5);
+  }
 }
 
 TEST_F(AudioManagerTest, BreakSoundPicksEachOfTheFourGlasses) {

@@ -1,12 +1,17 @@
-// The SDL2_mixer device on SDL's dummy sound driver: voices, generations and stealing.
+// The SDL2_mixer device on SDL's dummy sound driver: voices, generations and stealing; on its disk
+// driver, the output after the master stage.
 #include "platform/sdl/mixer_audio.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
+#include "platform/mix_bus.h"
 #include "platform/voice_table.h"
 #include "tests/platform/wav_fixture.h"
 
@@ -76,8 +81,8 @@ TEST_F(MixerAudioTest, ABrokenClipIsSilentAndNotRecorded) {
 }
 
 // 44.1 kHz 16-bit stereo, the synthesiser's format and the device's: played from the clip's own bytes.
-std::shared_ptr<const ClipData> DeviceFormatClip(uint64_t id, double seconds) {
-  auto wav = wav_fixture::MakeWav(static_cast<uint32_t>(seconds * 44100) * 2, 44100);
+std::shared_ptr<const ClipData> DeviceFormatClip(uint64_t id, double seconds, uint16_t level = 0x0400) {
+  auto wav = wav_fixture::MakeWav(static_cast<uint32_t>(seconds * 44100) * 2, 44100, level);
   wav[22] = 2;  // channels
   const uint32_t byteRate = 44100 * 4;
   for (int i = 0; i < 4; ++i) wav[28 + i] = uint8_t(byteRate >> (8 * i));
@@ -187,6 +192,43 @@ TEST_F(MixerAudioTest, MusicWhoseFileIsGoneIsSilentNotFatal) {
   EXPECT_EQ(audio_->Play(clip, 1, true, "bgm"), 0);
   EXPECT_EQ(audio_->Play(clip, 1, true, "bgm"), 0);
   EXPECT_TRUE(audio_->TakePlayed().empty());
+}
+
+// SDL's disk driver writes the device's real output to a file: what a player would hear from the
+// sound card, after SDL2_mixer has summed its channels.
+TEST(MixerAudioOutputTest, AStackOfLoudVoicesComesOutLimitedBelowFullScale) {
+  bool hasDisk = false;
+  for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) hasDisk |= std::string(SDL_GetAudioDriver(i)) == "disk";
+  if (!hasDisk) GTEST_SKIP() << "this SDL has no disk sound driver";
+  const std::string path = ::testing::TempDir() + "frostpop_mixer_output.raw";
+  std::remove(path.c_str());
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+  std::string why;
+  auto audio = OpenMixerAudio(&why);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);  // every other test keeps to the silent driver
+  ASSERT_TRUE(audio) << why;
+  // Twelve copies of one clip at three quarters of full scale, in phase: nine times what fits.
+  auto loud = DeviceFormatClip(41, 1.0, 0x6000);
+  for (int i = 0; i < 12; ++i) ASSERT_NE(audio->Play(loud, 1, false, "sfx"), 0);
+  SDL_Delay(400);
+  audio.reset();  // closes the device and its file
+
+  FILE* f = std::fopen(path.c_str(), "rb");
+  ASSERT_TRUE(f);
+  std::vector<int16_t> out(44100 * 2);
+  out.resize(std::fread(out.data(), sizeof(int16_t), out.size(), f));
+  std::fclose(f);
+  std::remove(path.c_str());
+  ASSERT_GT(out.size(), 4096u) << "the driver wrote less than one buffer";
+  int peak = 0, fullScale = 0;
+  for (int16_t v : out) {
+    peak = std::max(peak, std::abs(static_cast<int>(v)));
+    fullScale += v >= 32767 || v <= -32767;
+  }
+  EXPECT_EQ(fullScale, 0);
+  EXPECT_LE(peak, std::lround(MasterLimiter::ceiling() * 32767));
+  EXPECT_GE(peak, std::lround(0.9f * MasterLimiter::ceiling() * 32767)) << "limited, not silenced";
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 
 namespace platform::wav_fixture {
 
-// 16-bit mono PCM at `rate` Hz: `samples` samples of a quiet square wave.
-inline std::vector<uint8_t> MakeWav(uint32_t samples, uint32_t rate = 8000) {
+// 16-bit mono PCM at `rate` Hz: `samples` samples of a square wave, quiet unless `level` says.
+inline std::vector<uint8_t> MakeWav(uint32_t samples, uint32_t rate = 8000, uint16_t level = 0x0400) {
   std::vector<uint8_t> out;
   auto u32 = [&](uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
@@ -35,7 +35,7 @@ inline std::vector<uint8_t> MakeWav(uint32_t samples, uint32_t rate = 8000) {
   u16(16);        // bits per sample
   tag("data");
   u32(dataBytes);
-  for (uint32_t i = 0; i < samples; ++i) u16((i / 20) % 2 ? 0x0400 : 0xFC00);
+  for (uint32_t i = 0; i < samples; ++i) u16((i / 20) % 2 ? level : static_cast<uint16_t>(-level));
   return out;
 }
 
@@ -45,6 +45,17 @@ inline std::shared_ptr<const ClipData> MakeClip(uint64_t id, std::string name, d
   clip->name = std::move(name);
   clip->wav = MakeWav(static_cast<uint32_t>(seconds * 8000));
   clip->seconds = tellLength ? static_cast<float>(seconds) : 0;
+  return clip;
+}
+
+// A square wave at `kAmplitude` of full scale, at the rate the mix runs at.
+inline constexpr float kAmplitude = 0.75f;
+inline std::shared_ptr<const ClipData> MakeToneClip(uint64_t id, std::string name, double seconds) {
+  auto clip = std::make_shared<ClipData>();
+  clip->id = id;
+  clip->name = std::move(name);
+  clip->wav = MakeWav(static_cast<uint32_t>(seconds * 44100), 44100, static_cast<uint16_t>(kAmplitude * 32768));
+  clip->seconds = static_cast<float>(seconds);
   return clip;
 }
 
