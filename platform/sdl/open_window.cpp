@@ -156,6 +156,7 @@ std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* er
   // rasterised at their size; and tests must not fill the user's cache.
   drawing.standIns = !options.headless;
   drawing.keepStillAfter = options.keepStillAfter;
+  drawing.drawDamage = options.drawDamage;
   if (!options.headless && !options.cacheDir.empty())
     drawing.cacheDir = std::filesystem::path(options.cacheDir) / "rasters";
   auto sdlRenderer = std::make_unique<SdlRenderer>(std::move(renderer), std::move(*fonts), drawing);

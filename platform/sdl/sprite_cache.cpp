@@ -258,7 +258,12 @@ SpriteCache::Hit SpriteCache::Get(const SvgImage& image, int w, int h, Color8 ti
       return {};
     }
   }
-  return {raster->texture.get(), raster->opaque, raster->bakedTint != kWhite};
+  return {raster->texture.get(), raster->opaque, raster->bakedTint != kWhite, c.standIn};
+}
+
+bool SpriteCache::Exact(const SvgImage& image, int w, int h) const {
+  const Choice c = Choose(image, w, h);
+  return c.have && c.w == w && c.h == h;
 }
 
 void SpriteCache::Clear() {
