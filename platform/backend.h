@@ -217,6 +217,9 @@ struct WindowOptions {
   // Software drawing: only the rectangles that differ from the last frame are drawn again. Off, every
   // frame is drawn whole (the reference the damage is checked against).
   bool drawDamage = true;
+  // Headless: a picture asked for at a new size may be drawn from a raster of a near size while its
+  // own is made, as a window does (for benchmarks; screenshots of tests must not depend on history).
+  bool standInsHeadless = false;
 };
 
 // Opens the SDL window (or the headless surface). Null with a reason in `error` if it cannot.

@@ -154,7 +154,7 @@ std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* er
   drawing.offscreen = !options.headless && !IsSoftware(renderer.get());
   // A screenshot must not depend on what was drawn before it, so headless pictures are always
   // rasterised at their size; and tests must not fill the user's cache.
-  drawing.standIns = !options.headless;
+  drawing.standIns = !options.headless || options.standInsHeadless;
   drawing.keepStillAfter = options.keepStillAfter;
   drawing.drawDamage = options.drawDamage;
   if (!options.headless && !options.cacheDir.empty())
