@@ -45,6 +45,12 @@ class SdlRenderer final : public Renderer {
   void OnReset(bool deviceLost);
   // Shows the last frame again after the window was uncovered, without the engine drawing it anew.
   void Repaint();
+  // The player's first touch: the start is over. Pictures and texts made from now on are not kept
+  // on disk, so a session writes what the next start reads (its first screen) and not every size of
+  // every picture that play and resizing make, which would push the start's own out of the budget.
+  void EndStart() {
+    if (disk_) disk_->SetWritable(false);
+  }
   // Phones forbid drawing in the background; set from the event filter, which may run on another thread.
   void SetSuspended(bool suspended) { suspended_ = suspended; }
 
