@@ -84,11 +84,6 @@ RendererPtr CreateWindowRenderer(SDL_Window* window, RendererChoice choice) {
   return CreateSoftwareRenderer(window);
 }
 
-bool IsSoftware(SDL_Renderer* renderer) {
-  SDL_RendererInfo info{};
-  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-}
-
 std::unique_ptr<AudioDevice> OpenSound() {
   std::string why;
   if (auto mixer = OpenMixerAudio(&why)) return mixer;
@@ -149,9 +144,10 @@ std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* er
     SDL_DisableScreenSaver();
   }
 
-  // A software window keeps its pixels after presenting, so it needs no canvas for screenshots.
+  // A window draws into a canvas of its own, the software one too: the canvas outlives a resize, so
+  // the last frame can be shown stretched until the first one at the new size.
   SdlRenderer::Options drawing;
-  drawing.offscreen = !options.headless && !IsSoftware(renderer.get());
+  drawing.offscreen = !options.headless;
   // A screenshot must not depend on what was drawn before it, so headless pictures are always
   // rasterised at their size; and tests must not fill the user's cache.
   drawing.standIns = !options.headless || options.standInsHeadless;

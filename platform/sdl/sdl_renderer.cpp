@@ -81,7 +81,7 @@ bool SdlRenderer::RefreshSize() {
   if (SDL_GetRendererOutputSize(renderer_.get(), &w, &h) != 0) return false;
   const bool changed = w != width_ || h != height_;
   width_ = w, height_ = h;
-  if (changed) damageValid_ = false;
+  if (changed) damageValid_ = false, presentAll_ = true;
   return changed;
 }
 
@@ -101,6 +101,8 @@ bool SdlRenderer::EnsureCanvas() {
   }
   SDL_SetTextureBlendMode(canvas_.get(), SDL_BLENDMODE_NONE);
   rendered_ = false;
+  damageValid_ = false;
+  presentAll_ = true;
   return true;
 }
 
@@ -171,7 +173,9 @@ void SdlRenderer::Render(const DrawList& list) {
       ++damageFrames_;
       damagePixels_ = 0;
       for (const PixelRect& area : *damage) damagePixels_ += area.area();
+      presentRects_.insert(presentRects_.end(), damage->begin(), damage->end());
     }
+    if (!damage) presentAll_ = true;
     // Pictures not drawn this frame are still asked for, so that the cache keeps their rasters and
     // tints as if they had been drawn.
     standInsShown_ = 0;
@@ -487,9 +491,30 @@ void SdlRenderer::Present() {
   SDL_Renderer* r = renderer_.get();
   if (offscreen_ && canvas_) {
     SDL_SetRenderTarget(r, nullptr);
-    SDL_RenderCopy(r, canvas_.get(), nullptr, nullptr);
+    SDL_RenderSetClipRect(r, nullptr);
+    if (software_ && !presentAll_) {
+      // A software window keeps what it was last given: only what changed since is copied out.
+      for (const PixelRect& area : presentRects_) {
+        const SDL_Rect rect = ToSdl(area);
+        SDL_RenderCopy(r, canvas_.get(), &rect, &rect);
+      }
+    } else {
+      SDL_RenderCopy(r, canvas_.get(), nullptr, nullptr);
+    }
+    presentRects_.clear();
+    presentAll_ = false;
   }
   SDL_RenderPresent(r);
+}
+
+void SdlRenderer::ShowStretched() {
+  if (suspended_ || !offscreen_ || !canvas_ || !rendered_) return;
+  SDL_Renderer* r = renderer_.get();
+  SDL_SetRenderTarget(r, nullptr);
+  SDL_RenderSetClipRect(r, nullptr);
+  SDL_RenderCopy(r, canvas_.get(), nullptr, nullptr);
+  SDL_RenderPresent(r);
+  presentAll_ = true;
 }
 
 void SdlRenderer::Repaint() {
@@ -531,6 +556,7 @@ void SdlRenderer::OnReset(bool deviceLost) {
   // Only a render target loses its pixels; the headless surface keeps the last frame.
   if (offscreen_) rendered_ = false;
   damageValid_ = false;
+  presentAll_ = true;
   stillTexture_.reset();
   stillCmds_.clear();
   // Textures made from surfaces survive a targets reset, which some drivers send on every resize,

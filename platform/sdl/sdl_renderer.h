@@ -45,6 +45,9 @@ class SdlRenderer final : public Renderer {
   void OnReset(bool deviceLost);
   // Shows the last frame again after the window was uncovered, without the engine drawing it anew.
   void Repaint();
+  // The window took a new size: its last frame, stretched to it, until the first frame at that size
+  // (a window otherwise shows black while it is dragged larger or smaller).
+  void ShowStretched();
   // The player's first touch: the start is over. Pictures and texts made from now on are not kept
   // on disk, so a session writes what the next start reads (its first screen) and not every size of
   // every picture that play and resizing make, which would push the start's own out of the budget.
@@ -86,6 +89,10 @@ class SdlRenderer final : public Renderer {
   bool offscreen_;
   bool windowKeepsFrame_ = false;  // a software window: its surface still holds the last frame
   bool rendered_ = false;          // the canvas (or surface) holds a finished frame
+  // Software window: Present copies only presentRects_ of the canvas, unless the window's surface is
+  // new or the frame was drawn whole.
+  bool presentAll_ = true;
+  std::vector<PixelRect> presentRects_;
   int width_ = 0, height_ = 0;
   uint64_t frames_ = 0;
   size_t hiddenCmds_ = 0;

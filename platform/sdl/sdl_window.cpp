@@ -150,7 +150,8 @@ void SdlWindow::OnWindowEvent(const SDL_WindowEvent& e, std::vector<Event>& out)
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:
       RememberWindowed();
-      if (renderer_->RefreshSize() || e.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+      if (const bool changed = renderer_->RefreshSize(); changed || e.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        if (changed) renderer_->ShowStretched();
         Event ev;
         ev.type = Event::Type::Resized;
         ev.x = static_cast<float>(renderer_->Width());
