@@ -145,21 +145,27 @@ peer_script 720 1280 > "$out/peer-720.script"
 # A returning player, so that the start button leads to the menu rather than the choice of avatar.
 printf 'kv playerHead head (1)\nquit\n' | "$bin" --headless --script - --data-dir "$data/fp" > /dev/null 2>> "$out/programs.log"
 
-play() {  # LABEL HOME CACHE SCRIPT W H PROGRAM...
-  local label="$1" home="$2" cache="$3" script="$4" w="$5" h="$6"
-  shift 6
+# play LABEL HOME CACHE SCRIPT W H REGION PROGRAM...: REGION (X Y W H) is watched from the first
+# frame until it looks as it will stay: Frostpop's start button, the middle of the others' boards.
+play() {
+  local label="$1" home="$2" cache="$3" script="$4" w="$5" h="$6" region="$7"
+  shift 7
   printf '%s\t' "$label"
-  HOME="$home" XDG_CACHE_HOME="$cache" "$out/play_probe" "$w" "$h" "$script" "$@" 2>> "$out/programs.log" || printf '{}\n'
+  PROBE_COMPLETE="$region" HOME="$home" XDG_CACHE_HOME="$cache" "$out/play_probe" "$w" "$h" "$script" "$@" \
+    2>> "$out/programs.log" || printf '{}\n'
 }
 {
   for _ in $(seq "$runs"); do
-    play "frostpop" "$data/home-fp" "$data/cache-fp" "$out/frostpop-720.script" 720 1280 "$bin" --data-dir "$data/fp" --size 720x1280
+    play "frostpop" "$data/home-fp" "$data/cache-fp" "$out/frostpop-720.script" 720 1280 "278 893 164 54" \
+      "$bin" --data-dir "$data/fp" --size 720x1280
     for game in swell-foop klickety; do
       if [ -x "/usr/games/$game" ]; then
-        play "$game" "$data/home-$game" "$data/cache-$game" "$out/peer-720.script" 720 1280 "/usr/games/$game"
+        play "$game" "$data/home-$game" "$data/cache-$game" "$out/peer-720.script" 720 1280 "260 560 200 160" \
+          "/usr/games/$game"
       fi
     done
-    play "frostpop 1440x2560" "$data/home-fp" "$data/cache-fp" "$out/frostpop-1440.script" 1440 2560 "$bin" --data-dir "$data/fp" --size 1440x2560
+    play "frostpop 1440x2560" "$data/home-fp" "$data/cache-fp" "$out/frostpop-1440.script" 1440 2560 \
+      "556 1786 328 108" "$bin" --data-dir "$data/fp" --size 1440x2560
   done
 } | tee "$out/play.txt"
 
@@ -174,16 +180,17 @@ awk -F'\t' '
   {
     l = $1
     if (!(l in seen)) { seen[l] = 1; order[++count] = l }
-    n = split("play_cpu_s tap_ms_median tap_ms_worst rss_after_mib resize_ms_median resize_ms_worst resize_cpu_s_median resize_cpu_s_worst blank_polls disk_written_mib", keys, " ")
+    n = split("first_frame_ms complete_ms play_cpu_s tap_ms_median tap_ms_worst rss_after_mib resize_ms_median resize_ms_worst resize_cpu_s_median resize_cpu_s_worst blank_polls disk_written_mib", keys, " ")
     for (k = 1; k <= n; k++) { v = field($2, keys[k]); if (v != "") val[l, keys[k]] = val[l, keys[k]] " " v }
   }
   END {
     print ""
-    print "| program | CPU while playing, s per 10 s | tap → first change, ms (median, worst) | memory after playing, MiB | resize → settled picture, ms (median, worst) | CPU per resize, s (median, worst) | blank polls in drags | disk written per session, MiB |"
-    print "| --- | --- | --- | --- | --- | --- | --- | --- |"
+    print "| program | first frame, ms | complete first screen, ms | CPU while playing, s per 10 s | tap → first change, ms (median, worst) | memory after playing, MiB | resize → settled picture, ms (median, worst) | CPU per resize, s (median, worst) | blank polls in drags | disk written per session, MiB |"
+    print "| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |"
     for (i = 1; i <= count; i++) {
       l = order[i]
-      printf "| %s | %.2f | %.1f (%.0f) | %.0f | %.0f (%.0f) | %.3f (%.3f) | %d | %.2f |\n", l, median(val[l, "play_cpu_s"]),
+      printf "| %s | %.0f | %.0f | %.2f | %.1f (%.0f) | %.0f | %.0f (%.0f) | %.3f (%.3f) | %d | %.2f |\n", l,
+        median(val[l, "first_frame_ms"]), median(val[l, "complete_ms"]), median(val[l, "play_cpu_s"]),
         median(val[l, "tap_ms_median"]), most(val[l, "tap_ms_worst"]), median(val[l, "rss_after_mib"]),
         median(val[l, "resize_ms_median"]), most(val[l, "resize_ms_worst"]), median(val[l, "resize_cpu_s_median"]),
         most(val[l, "resize_cpu_s_worst"]), most(val[l, "blank_polls"]), median(val[l, "disk_written_mib"])

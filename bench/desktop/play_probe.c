@@ -10,6 +10,9 @@
      blank_polls      polls during drags that found the window one flat colour (a black window)
      disk_written_mib bytes the process caused to be written to storage over its whole run, exit
                       included (/proc/PID/io write_bytes, read before it is reaped)
+     complete_ms      with PROBE_COMPLETE="X Y W H" (a region of the first screen, its start button):
+                      from the start until that region reached its final look (within 3 % of its
+                      pixels, for snow passing over it), watched for 1.5 s after the first frame
    Script lines (stdin-free: a file):  wait MS | click X Y | play SECONDS PER_SECOND X0 Y0 X1 Y1 COLS ROWS
                                        | resize W H | drag W H STEPS STEP_MS
    Usage: play_probe W H SCRIPT PROGRAM [ARGS...] */
@@ -72,6 +75,38 @@ static unsigned long long patch_hash(int x, int y) {
     for (int i = 0; i < 2 * r; i += 2) h = (h ^ XGetPixel(img, i, j)) * 1099511628211ull;
   XDestroyImage(img);
   return h;
+}
+
+/* Watches a region from now for `ms` and returns the time (from t0) from which it stayed close to
+   how it looked at the end: at most 3 % of its pixels off by more than 24 in a channel. */
+static double complete_time(double t0, int x, int y, int w, int h, double ms) {
+  enum { kMax = 1000 };
+  static XImage* shots[kMax];
+  static double at[kMax];
+  int n = 0;
+  double start = now_ms();
+  while (now_ms() - start < ms && n < kMax) {
+    XImage* img = XGetImage(d, win, x, y, (unsigned)w, (unsigned)h, AllPlanes, ZPixmap);
+    if (img) shots[n] = img, at[n++] = now_ms() - t0;
+    usleep(2000);
+  }
+  if (n == 0) return -1;
+  int from = n - 1;
+  for (int i = n - 2; i >= 0; --i) {
+    int off = 0;
+    for (int j = 0; j < h; ++j)
+      for (int k = 0; k < w; ++k) {
+        unsigned long p = XGetPixel(shots[i], k, j), q = XGetPixel(shots[n - 1], k, j);
+        for (int c = 0; c < 24; c += 8) {
+          int a = (int)((p >> c) & 255), b = (int)((q >> c) & 255);
+          if (a - b > 24 || b - a > 24) { ++off; break; }
+        }
+      }
+    if (off * 100 > 3 * w * h) break;
+    from = i;
+  }
+  for (int i = 0; i < n; ++i) XDestroyImage(shots[i]);
+  return at[from];
 }
 
 static void to_root(int x, int y, int* rx, int* ry) {
@@ -164,6 +199,14 @@ int main(int argc, char** argv) {
   /* Every program at the same size, whatever it opened with, and wholly on the screen (the server
      reads no pixels of a window partly off it). */
   XWindowAttributes a;
+  double complete = -1;
+  const char* region = getenv("PROBE_COMPLETE");
+  int cx, cy, cw, ch;
+  if (region && sscanf(region, "%d %d %d %d", &cx, &cy, &cw, &ch) == 4) {
+    XMoveWindow(d, win, 0, 0);
+    XSync(d, False);
+    complete = complete_time(t0, cx, cy, cw, ch, 1500);
+  }
   XMoveResizeWindow(d, win, 0, 0, (unsigned)W, (unsigned)H);
   XSync(d, False);
   settle(now_ms(), 300, 3000, 0);
@@ -235,11 +278,11 @@ int main(int argc, char** argv) {
   waitpid(pid, NULL, 0);
   double tap_worst = worst(taps, ntaps), resize_worst = worst(resizes, nresizes),
          cpu_worst = worst(resize_cpu, nresizes);
-  printf("{\"first_frame_ms\": %.1f, \"play_cpu_s\": %.3f, \"tap_ms_median\": %.1f, \"tap_ms_worst\": %.1f, "
+  printf("{\"first_frame_ms\": %.1f, \"complete_ms\": %.1f, \"play_cpu_s\": %.3f, \"tap_ms_median\": %.1f, \"tap_ms_worst\": %.1f, "
          "\"taps_unseen\": %d, \"rss_after_mib\": %.1f, \"peak_rss_mib\": %.1f, \"resize_ms_median\": %.1f, "
          "\"resize_ms_worst\": %.1f, \"resize_cpu_s_median\": %.3f, \"resize_cpu_s_worst\": %.3f, "
          "\"blank_polls\": %d, \"disk_written_mib\": %.2f}\n",
-         first, play_cpu, median(taps, ntaps), tap_worst, missed, rss_after / 1024.0, hwm / 1024.0,
+         first, complete, play_cpu, median(taps, ntaps), tap_worst, missed, rss_after / 1024.0, hwm / 1024.0,
          median(resizes, nresizes), resize_worst, median(resize_cpu, nresizes), cpu_worst, blank_polls, written);
   return 0;
 }
