@@ -86,16 +86,23 @@ int RunWindowed(engine::World& world, platform::Window& window) {
   double last = window.NowSeconds(), lastInput = last, lastLively = last;
   AmbientRest rest;
   std::vector<platform::Event> events;
+  // What is left of the last frame's time at the target rate. It is waited out in the event wait,
+  // not in a sleep, so that a tap arriving meanwhile is drawn at once rather than a frame later.
+  double spare = 0;
   for (;;) {
-    int timeoutMs = 0;
+    int timeoutMs = static_cast<int>(spare * 1000.0);
     if (quietFrames >= 3 && !world.HasPerFrameWork()) {
       double wake = world.NextTimedWake();
       if (world.time().timeScale <= 0) wake = -1;
       double ms = std::clamp(wake < 0 ? kLongestSleep : wake, 0.0, kLongestSleep) * 1000.0;
-      timeoutMs = static_cast<int>(ms);
+      timeoutMs = std::max(timeoutMs, static_cast<int>(ms));
     }
     events.clear();
+    const double waitFrom = window.NowSeconds();
     window.PollEvents(events, timeoutMs);
+    // The part of a millisecond the event wait cannot count, unless something came.
+    const double left = spare - (window.NowSeconds() - waitFrom);
+    if (events.empty() && left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
     for (const auto& e : events) {
       using T = platform::Event::Type;
       switch (e.type) {
@@ -135,6 +142,7 @@ int RunWindowed(engine::World& world, platform::Window& window) {
     window.audio().Advance(dt * world.time().timeScale);
     if (background) {  // a phone app in the background must not render
       window.StartSound();
+      spare = 1.0 / std::max(1, world.time().targetFrameRate);
       continue;
     }
     engine::BuildDrawList(world, list);  // reuses the slots of the list it is given
@@ -158,8 +166,7 @@ int RunWindowed(engine::World& world, platform::Window& window) {
     // wait on, and a software renderer's present does not wait for the display either.
     int fps = std::max(1, world.time().targetFrameRate);
     if (ambientOnly && now - lastInput >= kAmbientAfterInput) fps = std::min(fps, kAmbientFps);
-    double spare = 1.0 / fps - (window.NowSeconds() - now);
-    if (spare > 0) std::this_thread::sleep_for(std::chrono::duration<double>(spare));
+    spare = std::max(0.0, 1.0 / fps - (window.NowSeconds() - now));
   }
 }
 

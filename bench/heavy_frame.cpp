@@ -1,5 +1,6 @@
 // The heaviest frame of a game: a full board being shuffled while ice-break effects burst and the
-// score counter counts, stepped, walked and drawn at 720 x 1280 by the headless software renderer.
+// score counter counts, stepped, walked and drawn by the headless software renderer at the window
+// sizes of phones from the small to the large (arguments: width, height).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -38,7 +39,7 @@ constexpr int kCountedGain = 2500;  // a gain above 1000 counts for about a seco
 // The start scene played by the driver into a contest, its first board at rest and nothing on top.
 class Game {
  public:
-  Game() {
+  Game(int width, int height) {
     char tmpl[] = "/tmp/frostpop-bench-XXXXXX";
     dir_ = mkdtemp(tmpl);
     engine::Log::SetEnabled(false);
@@ -46,8 +47,9 @@ class Game {
     engine::SetPrefs(engine::Store::Open(dir_.string()));
     platform::WindowOptions options;
     options.headless = true;
-    options.width = 720;
-    options.height = 1280;
+    options.width = width;
+    options.height = height;
+    options.standInsHeadless = true;  // the pictures as the game's window draws them
     std::string error;
     window_ = platform::OpenWindow(options, &error);
     if (!window_) return;
@@ -169,7 +171,7 @@ class Game {
 // Every iteration is one frame of a shuffle, from the frame of the tap to the blocks' return to
 // their slots; a new shuffle, with new bursts and a new count, starts as soon as one ends.
 void BM_ShuffleWithBurstsAndCounting(benchmark::State& state) {
-  Game game;
+  Game game(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   if (!game.ready()) {
     state.SkipWithError(game.why().c_str());
     return;
@@ -180,7 +182,7 @@ void BM_ShuffleWithBurstsAndCounting(benchmark::State& state) {
   for (int f = 0; f < 600 && game.Shuffling(); ++f) game.Frame();
   const platform::RenderStats before = game.stats();
 
-  double worst = 0, overdraw = 0;
+  double worst = 0, total = 0, overdraw = 0;
   size_t cmds = 0;
   int64_t shuffles = 0;
   Game::Split split;
@@ -191,7 +193,9 @@ void BM_ShuffleWithBurstsAndCounting(benchmark::State& state) {
       ++shuffles;
     }
     game.Frame(&split);
-    worst = std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    worst = std::max(worst, ms);
+    total += ms;
     if (game.commands() > cmds) {
       state.PauseTiming();
       cmds = game.commands();
@@ -204,6 +208,7 @@ void BM_ShuffleWithBurstsAndCounting(benchmark::State& state) {
   state.counters["step_ms"] = split.step / frames;
   state.counters["build_ms"] = split.build / frames;
   state.counters["render_ms"] = split.render / frames;
+  state.counters["mean_ms"] = total / frames;  // beside the worst: one slow frame is a visible stutter
   state.counters["worst_ms"] = worst;
   state.counters["max_cmds"] = static_cast<double>(cmds);
   state.counters["overdraw"] = overdraw;
@@ -218,7 +223,7 @@ void BM_ShuffleWithBurstsAndCounting(benchmark::State& state) {
 // For scale: the same board at rest with nothing moving, drawn anyway (the windowed loop would
 // skip such a frame because its picture did not change).
 void BM_BoardAtRest(benchmark::State& state) {
-  Game game;
+  Game game(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   if (!game.ready()) {
     state.SkipWithError(game.why().c_str());
     return;
@@ -234,7 +239,11 @@ void BM_BoardAtRest(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BoardAtRest)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ShuffleWithBurstsAndCounting)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"w", "h"})->Args({720, 1280})->Args({1080, 1920})->Args({1440, 2560});
+}
+
+BENCHMARK(BM_BoardAtRest)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShuffleWithBurstsAndCounting)->Apply(Sizes)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 BENCHMARK_MAIN();

@@ -299,6 +299,13 @@ void ParticleSystem::Spawn(int n) {
 
 // ---------------------------------------------------------------- drawing
 
+float SnapParticleSize(float px) {
+  if (!(px > 0)) return 0;
+  if (px < kParticleSnapFrom) return std::max(1.0f, std::round(px));
+  const float steps = std::round(std::log2(px) * kParticleSizeSteps);
+  return std::round(std::exp2(steps / kParticleSizeSteps));
+}
+
 void ParticleSystem::Draw(platform::DrawList& out, const Placement& where) {
   if (count_ == 0) return;
   ResolveSprite();
@@ -320,7 +327,7 @@ void ParticleSystem::Draw(platform::DrawList& out, const Placement& where) {
     const Particle& p = pool_[static_cast<size_t>(i)];
     float f = p.age / p.life;
     Color c = fades ? base * SampleGradient(settings_.colorOverLife, f) : base;
-    float w = p.size * (shrinks ? SampleCurve(settings_.sizeOverLife, f) : 1.0f) * unitPixels;
+    float w = SnapParticleSize(p.size * (shrinks ? SampleCurve(settings_.sizeOverLife, f) : 1.0f) * unitPixels);
     if (c.a <= 0 || w <= 0) continue;
     float h = w * aspect;
     Vec2 centre = m.Apply(p.pos);

@@ -64,6 +64,14 @@ struct ParticleSettings {
   SimulationSpace space = SimulationSpace::Local;
 };
 
+// A particle is drawn at one of a ladder of sizes (whole pixels below kParticleSnapFrom, steps of
+// 2^(1/kParticleSizeSteps) above): a shrinking or growing spark then asks for a few pictures the
+// renderer keeps, copied as they are, instead of a new raster or a stretched one every frame. Steps
+// of 6 % on something that lives a second and tumbles are not seen.
+constexpr float kParticleSnapFrom = 16;
+constexpr float kParticleSizeSteps = 12;
+float SnapParticleSize(float px);
+
 // Interpolated values of the over-life curves, held beyond their first and last keys.
 Color SampleGradient(const std::vector<ColorKey>& keys, float t);
 float SampleCurve(const std::vector<CurveKey>& keys, float t);

@@ -95,6 +95,8 @@ struct RenderStats {
   int standInSprites = 0;       // sprites of the last frame drawn from a raster of another size (resizing)
   size_t hiddenCmds = 0;        // commands of the last frame skipped: an opaque picture covered them all
   uint64_t stillFrames = 0;     // frames that copied the part standing still from the last frame
+  uint64_t damageFrames = 0;    // frames that drew only the rectangles that changed
+  int64_t damagePixels = 0;     // pixels those rectangles covered in the last such frame
   size_t spriteCacheBytes = 0;
   size_t textCacheBytes = 0;
 };
@@ -226,6 +228,12 @@ struct WindowOptions {
   // Software drawing: a frame slower than this (seconds) keeps the part that repeated the last frame
   // as a picture of its own for the next ones. Tests set 0 to have it always.
   double keepStillAfter = 0.003;
+  // Software drawing: only the rectangles that differ from the last frame are drawn again. Off, every
+  // frame is drawn whole (the reference the damage is checked against).
+  bool drawDamage = true;
+  // Headless: a picture asked for at a new size may be drawn from a raster of a near size while its
+  // own is made, as a window does (for benchmarks; screenshots of tests must not depend on history).
+  bool standInsHeadless = false;
 };
 
 // Opens the SDL window (or the headless surface). Null with a reason in `error` if it cannot.

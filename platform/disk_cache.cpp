@@ -253,7 +253,7 @@ std::optional<DiskCache::Location> DiskCache::Locate(std::string_view key) {
 }
 
 bool DiskCache::Put(std::string_view key, std::span<const uint8_t> payload) {
-  if (dir_.empty() || key.size() > kMaxKeyBytes) return false;
+  if (dir_.empty() || !writable_ || key.size() > kMaxKeyBytes) return false;
   Header h{};
   std::memcpy(h.magic, kMagic, 4);
   h.version = kFormatVersion;

@@ -2,6 +2,7 @@
 // kept between runs so that a warm start reads what a cold one computed.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -54,6 +55,11 @@ class DiskCache {
   // False when the entry cannot be written (read-only folder, full disk, larger than the budget).
   bool Put(std::string_view key, std::span<const uint8_t> payload);
 
+  // Off: Put stores nothing more and says so (reading goes on). For a cache that should keep only
+  // what one phase of a run makes.
+  void SetWritable(bool writable) { writable_ = writable; }
+  bool writable() const { return writable_; }
+
   // Bytes of all entries in the folder as this process last counted them.
   uint64_t bytes();
   uint64_t budget() const { return budget_; }
@@ -74,6 +80,7 @@ class DiskCache {
   uint64_t bytes_ = 0;
   uint64_t tempSerial_ = 0;
   bool warnedWrite_ = false;
+  std::atomic<bool> writable_{true};
 };
 
 }  // namespace platform

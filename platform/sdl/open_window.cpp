@@ -86,11 +86,6 @@ RendererPtr CreateWindowRenderer(SDL_Window* window, RendererChoice choice) {
   return CreateSoftwareRenderer(window);
 }
 
-bool IsSoftware(SDL_Renderer* renderer) {
-  SDL_RendererInfo info{};
-  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-}
-
 constexpr const char* kInsteadOfADisplay = "run it on a desktop, or headless with --headless --script FILE";
 
 // SDL falls back to these when no display answers; they draw where nobody sees it.
@@ -185,13 +180,15 @@ std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* er
     SDL_DisableScreenSaver();
   }
 
-  // A software window keeps its pixels after presenting, so it needs no canvas for screenshots.
+  // A window draws into a canvas of its own, the software one too: the canvas outlives a resize, so
+  // the last frame can be shown stretched until the first one at the new size.
   SdlRenderer::Options drawing;
-  drawing.offscreen = !options.headless && !IsSoftware(renderer.get());
+  drawing.offscreen = !options.headless;
   // A screenshot must not depend on what was drawn before it, so headless pictures are always
   // rasterised at their size; and tests must not fill the user's cache.
-  drawing.standIns = !options.headless;
+  drawing.standIns = !options.headless || options.standInsHeadless;
   drawing.keepStillAfter = options.keepStillAfter;
+  drawing.drawDamage = options.drawDamage;
   if (!options.headless && !options.cacheDir.empty())
     drawing.cacheDir = std::filesystem::path(options.cacheDir) / "rasters";
   auto sdlRenderer = std::make_unique<SdlRenderer>(std::move(renderer), std::move(*fonts), drawing);

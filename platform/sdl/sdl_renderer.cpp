@@ -19,6 +19,20 @@ SDL_Rect ToPixels(const RectF& r) {
   return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
+PixelRect ToPixelRect(const RectF& r) {
+  const SDL_Rect p = ToPixels(r);
+  return {p.x, p.y, p.w, p.h};
+}
+
+SDL_Rect ToSdl(const PixelRect& r) {
+  return SDL_Rect{r.x, r.y, r.w, r.h};
+}
+
+// More rectangles than this are joined: each costs a walk over the frame's commands.
+constexpr size_t kMaxDamageRects = 24;
+// A frame whose damage covers more than this share of the output is drawn whole.
+constexpr double kFullFrameShare = 0.6;
+
 }  // namespace
 
 namespace {
@@ -43,7 +57,8 @@ SdlRenderer::SdlRenderer(RendererPtr renderer, ChineseFonts fonts, const Options
       sprites_(std::make_unique<SpriteCache>(renderer_.get(), SpriteOptions(options, disk_.get()))),
       text_(std::make_unique<TextPainter>(renderer_.get(), *fonts_, disk_.get())),
       offscreen_(options.offscreen && SDL_RenderTargetSupported(renderer_.get())),
-      keepStillAfter_(options.keepStillAfter) {
+      keepStillAfter_(options.keepStillAfter),
+      drawDamage_(options.drawDamage) {
   SDL_RendererInfo info{};
   windowKeepsFrame_ = !offscreen_ && SDL_RenderGetWindow(renderer_.get()) &&
                       SDL_GetRendererInfo(renderer_.get(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
@@ -66,6 +81,7 @@ bool SdlRenderer::RefreshSize() {
   if (SDL_GetRendererOutputSize(renderer_.get(), &w, &h) != 0) return false;
   const bool changed = w != width_ || h != height_;
   width_ = w, height_ = h;
+  if (changed) damageValid_ = false, presentAll_ = true;
   return changed;
 }
 
@@ -85,6 +101,8 @@ bool SdlRenderer::EnsureCanvas() {
   }
   SDL_SetTextureBlendMode(canvas_.get(), SDL_BLENDMODE_NONE);
   rendered_ = false;
+  damageValid_ = false;
+  presentAll_ = true;
   return true;
 }
 
@@ -118,17 +136,62 @@ void SdlRenderer::Render(const DrawList& list) {
   if (first > 0) --first;
   hiddenCmds_ = first;
   const uint64_t started = SDL_GetPerformanceCounter();
-
   SDL_Texture* target = SDL_GetRenderTarget(r);
-  size_t from = first;
-  if (software_) from = DrawStill(list, first, target);
-  if (from == first) Clear(list.clear, first);
-  DrawRange(list, from, list.cmds.size());
-  lastRenderSeconds_ = double(SDL_GetPerformanceCounter() - started) / double(SDL_GetPerformanceFrequency());
-  if (software_) {  // only the software renderer looks back at the last frame
+
+  if (!software_) {
+    Clear(list.clear, first);
+    DrawRange(list, first, list.cmds.size());
+  } else {
+    // The software renderer looks back at the last frame: only the rectangles that changed are
+    // drawn again, and the part that stood still may come from a picture of its own.
+    Measure(list, first);
+    const std::optional<std::vector<PixelRect>> damage = FindDamage(list, first);
+    const size_t still = PrepareStill(list, first, target);
+    const size_t from = first + still;
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    if (!damage) {
+      if (still > 0) {
+        SDL_RenderCopy(r, stillTexture_.get(), nullptr, nullptr);
+      } else {
+        Clear(list.clear, first);
+      }
+      DrawRange(list, from, list.cmds.size());
+    } else {
+      for (const PixelRect& area : *damage) {
+        const SDL_Rect rect = ToSdl(area);
+        SDL_RenderSetClipRect(r, &rect);
+        if (still > 0) {
+          SDL_SetTextureBlendMode(stillTexture_.get(), SDL_BLENDMODE_NONE);
+          SDL_RenderCopy(r, stillTexture_.get(), &rect, &rect);
+        } else if (first == 0) {  // else the covering picture paints every pixel
+          SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+          SDL_SetRenderDrawColor(r, list.clear.r, list.clear.g, list.clear.b, list.clear.a);
+          SDL_RenderFillRect(r, &rect);
+        }
+        DrawRange(list, from, list.cmds.size(), &area);
+      }
+      ++damageFrames_;
+      damagePixels_ = 0;
+      for (const PixelRect& area : *damage) damagePixels_ += area.area();
+      presentRects_.insert(presentRects_.end(), damage->begin(), damage->end());
+    }
+    if (!damage) presentAll_ = true;
+    // Pictures not drawn this frame are still asked for, so that the cache keeps their rasters and
+    // tints as if they had been drawn.
+    standInsShown_ = 0;
+    for (size_t i = first; i < list.cmds.size(); ++i) {
+      const size_t k = i - first;
+      if (!drawn_[k] && list.cmds[i].kind == DrawCmd::Kind::Sprite) TouchSprite(list.cmds[i].sprite);
+      standInsShown_ += standIn_[k];
+    }
     previous_.assign(list.cmds.begin() + static_cast<std::ptrdiff_t>(first), list.cmds.end());
+    previousHashes_.swap(hashes_);
+    previousBounds_.swap(bounds_);
+    previousStandIn_.swap(standIn_);
     previousClear_ = list.clear;
+    damageValid_ = true;
   }
+  lastRenderSeconds_ = double(SDL_GetPerformanceCounter() - started) / double(SDL_GetPerformanceFrequency());
   SDL_RenderSetClipRect(r, nullptr);
   fonts_->EndFrame();
   rendered_ = true;
@@ -143,30 +206,124 @@ void SdlRenderer::Clear(Color8 clear, size_t first) {
   SDL_RenderClear(r);
 }
 
-void SdlRenderer::DrawRange(const DrawList& list, size_t begin, size_t end) {
+void SdlRenderer::Measure(const DrawList& list, size_t first) {
+  const size_t n = list.cmds.size() - first;
+  measuredFirst_ = first;
+  hashes_.resize(n);
+  bounds_.resize(n);
+  exact_.assign(n, 1);
+  standIn_.assign(n, 0);
+  drawn_.assign(n, 0);
+  const PixelRect frame{0, 0, width_, height_};
+  for (size_t k = 0; k < n; ++k) {
+    const DrawCmd& cmd = list.cmds[first + k];
+    hashes_[k] = DrawHash(cmd);
+    PixelRect b;
+    switch (cmd.kind) {
+      case DrawCmd::Kind::Fill:
+        if (cmd.fill.color.a > 0 && cmd.fill.dst.w > 0 && cmd.fill.dst.h > 0) b = ToPixelRect(cmd.fill.dst);
+        break;
+      case DrawCmd::Kind::Text:
+        b = text_->Bounds(cmd.text);
+        break;
+      case DrawCmd::Kind::Sprite: {
+        SDL_FRect dst;
+        bool rotated = false;
+        int rw = 0, rh = 0;
+        if (!PlaceSprite(cmd.sprite, &dst, &rotated, &rw, &rh)) break;
+        if (rotated) {
+          // The upright box of the turned picture, with a pixel of filtering on every side.
+          const double a = cmd.sprite.rotationDeg * M_PI / 180.0;
+          const double c = std::abs(std::cos(a)), s = std::abs(std::sin(a));
+          const double hw = (dst.w * c + dst.h * s) / 2, hh = (dst.w * s + dst.h * c) / 2;
+          const double cx = dst.x + dst.w / 2.0, cy = dst.y + dst.h / 2.0;
+          const int x0 = static_cast<int>(std::floor(cx - hw)) - 2, y0 = static_cast<int>(std::floor(cy - hh)) - 2;
+          const int x1 = static_cast<int>(std::ceil(cx + hw)) + 2, y1 = static_cast<int>(std::ceil(cy + hh)) + 2;
+          b = {x0, y0, x1 - x0, y1 - y0};
+          exact_[k] = 0;
+        } else {
+          b = {int(dst.x), int(dst.y), int(dst.w), int(dst.h)};
+          // A stretched picture is sampled from where its whole box starts: clipped it would be
+          // sampled a little differently, so it is only ever drawn whole (see FindDamage).
+          exact_[k] = rw == b.w && rh == b.h && sprites_->Exact(*cmd.sprite.image, rw, rh);
+        }
+        break;
+      }
+    }
+    if (cmd.clip) b = Intersect(b, ToPixelRect(*cmd.clip));
+    bounds_[k] = Intersect(b, frame);
+  }
+}
+
+std::optional<std::vector<PixelRect>> SdlRenderer::FindDamage(const DrawList& list, size_t first) {
+  if (!drawDamage_ || !damageValid_ || !rendered_ || previousClear_ != list.clear) return std::nullopt;
+  const std::span<const DrawCmd> now(list.cmds.data() + first, list.cmds.size() - first);
+  PairCommands(previous_, previousHashes_, now, hashes_, &unpaired_, &pairOf_);
+  std::vector<PixelRect> rects;
+  for (size_t i = 0; i < previous_.size(); ++i)
+    if (unpaired_[i]) rects.push_back(previousBounds_[i]);
+  for (size_t k = 0; k < now.size(); ++k) {
+    if (pairOf_[k] < 0) {
+      rects.push_back(bounds_[k]);
+    } else if (previousStandIn_[static_cast<size_t>(pairOf_[k])]) {
+      standIn_[k] = 1;  // until drawn again, it shows what the stand-in drew
+      rects.push_back(bounds_[k]);
+    }
+  }
+  MergeDamage(rects, kMaxDamageRects);
+  // A stretched or turned picture that a rectangle cuts is drawn whole, so the rectangle grows to
+  // hold it; growing may join rectangles, which may cut other pictures.
+  for (int round = 0;; ++round) {
+    bool grew = false;
+    for (PixelRect& area : rects) {
+      for (size_t k = 0; k < now.size(); ++k) {
+        if (exact_[k] || !Overlaps(bounds_[k], area) || area.Contains(bounds_[k])) continue;
+        area = Union(area, bounds_[k]);
+        grew = true;
+      }
+    }
+    if (!grew) break;
+    if (round == 4) return std::nullopt;
+    MergeDamage(rects, kMaxDamageRects);
+  }
+  int64_t pixels = 0;
+  for (const PixelRect& area : rects) pixels += area.area();
+  if (double(pixels) > kFullFrameShare * double(width_) * double(height_)) return std::nullopt;
+  return rects;
+}
+
+void SdlRenderer::DrawRange(const DrawList& list, size_t begin, size_t end, const PixelRect* area) {
   SDL_Renderer* r = renderer_.get();
-  std::optional<RectF> clip;
+  const bool measured = software_ && begin >= measuredFirst_ && end - measuredFirst_ <= bounds_.size();
+  std::optional<PixelRect> clip;
+  bool clipSet = false;
   SDL_RenderSetClipRect(r, nullptr);
   for (size_t i = begin; i < end; ++i) {
     const DrawCmd& cmd = list.cmds[i];
-    if (cmd.clip != clip) {
-      clip = cmd.clip;
+    const size_t k = i - measuredFirst_;
+    if (area && measured && !Overlaps(bounds_[k], *area)) continue;
+    std::optional<PixelRect> want;
+    if (cmd.clip) want = ToPixelRect(*cmd.clip);
+    if (area) want = want ? Intersect(*want, *area) : *area;
+    // An empty scissor shows nothing; SDL would read a zero-size rectangle as no clipping at all.
+    if (want && want->empty()) continue;
+    if (!clipSet || want != clip) {
+      clip = want;
+      clipSet = true;
       if (clip) {
-        const SDL_Rect rect = ToPixels(*clip);
+        const SDL_Rect rect = ToSdl(*clip);
         SDL_RenderSetClipRect(r, &rect);
       } else {
         SDL_RenderSetClipRect(r, nullptr);
       }
     }
-    // An empty scissor shows nothing; SDL would read a zero-size rectangle as no clipping at all.
-    if (clip) {
-      const SDL_Rect rect = ToPixels(*clip);
-      if (rect.w <= 0 || rect.h <= 0) continue;
-    }
+    if (measured) drawn_[k] = 1;
     switch (cmd.kind) {
-      case DrawCmd::Kind::Sprite:
-        DrawSprite(cmd.sprite);
+      case DrawCmd::Kind::Sprite: {
+        const bool standIn = DrawSprite(cmd.sprite);
+        if (measured) standIn_[k] = standIn;
         break;
+      }
       case DrawCmd::Kind::Text:
         text_->Draw(cmd.text);
         break;
@@ -183,7 +340,7 @@ void SdlRenderer::DrawRange(const DrawList& list, size_t begin, size_t end) {
 // the part that stood still (the longest run of commands from the bottom that repeated the last
 // frame's) is drawn once into a picture of its own and copied in every frame it still matches, so
 // only what moves is blended again.
-size_t SdlRenderer::DrawStill(const DrawList& list, size_t first, SDL_Texture* target) {
+size_t SdlRenderer::PrepareStill(const DrawList& list, size_t first, SDL_Texture* target) {
   SDL_Renderer* r = renderer_.get();
   const size_t n = list.cmds.size() - first;
   auto matches = [&](const std::vector<DrawCmd>& earlier, Color8 earlierClear) {
@@ -193,37 +350,34 @@ size_t SdlRenderer::DrawStill(const DrawList& list, size_t first, SDL_Texture* t
     return k;
   };
   int tw = 0, th = 0;
-  if (stillTexture_ && (SDL_QueryTexture(stillTexture_.get(), nullptr, nullptr, &tw, &th) != 0 || tw != width_ ||
-                        th != height_)) {
+  if (stillTexture_ &&
+      (SDL_QueryTexture(stillTexture_.get(), nullptr, nullptr, &tw, &th) != 0 || tw != width_ || th != height_)) {
     stillTexture_.reset();
     stillCmds_.clear();
   }
   size_t still = 0;
   if (!stillCmds_.empty() && matches(stillCmds_, stillClear_) == stillCmds_.size() && stillCmds_.size() < n) {
     still = stillCmds_.size();
-    // The pictures under it are still asked for, so that the cache keeps their rasters and tints
-    // as if they had been drawn.
-    for (size_t i = first; i < first + still; ++i)
-      if (const DrawCmd& cmd = list.cmds[i]; cmd.kind == DrawCmd::Kind::Sprite) TouchSprite(cmd.sprite);
   } else {
     stillCmds_.clear();
-    const size_t k = matches(previous_, previousClear_);
+    const size_t k = damageValid_ ? matches(previous_, previousClear_) : 0;
     if (lastRenderSeconds_ < keepStillAfter_ || k < kMinStillCmds || k >= n) {
       stillTexture_.reset();  // the motion ended or is cheap: give the memory back
-      return first;
+      return 0;
     }
     if (!stillTexture_) {
       stillTexture_.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_));
-      if (!stillTexture_) return first;
+      if (!stillTexture_) return 0;
       SDL_SetTextureBlendMode(stillTexture_.get(), SDL_BLENDMODE_NONE);
     }
     SDL_SetRenderTarget(r, stillTexture_.get());
-    const int standInsBefore = sprites_->standIns();
     Clear(list.clear, first);
     DrawRange(list, first, first + k);
     SDL_SetRenderTarget(r, target);
+    int standIns = 0;
+    for (size_t i = 0; i < k; ++i) standIns += standIn_[i];
     // A picture drawn from a raster of another size is only a stand-in: not worth keeping.
-    if (sprites_->standIns() == standInsBefore) {
+    if (standIns == 0) {
       stillCmds_.assign(list.cmds.begin() + static_cast<std::ptrdiff_t>(first),
                         list.cmds.begin() + static_cast<std::ptrdiff_t>(first + k));
       stillClear_ = list.clear;
@@ -231,9 +385,8 @@ size_t SdlRenderer::DrawStill(const DrawList& list, size_t first, SDL_Texture* t
     still = k;
   }
   SDL_RenderSetClipRect(r, nullptr);
-  SDL_RenderCopy(r, stillTexture_.get(), nullptr, nullptr);
   ++stillFrames_;
-  return first + still;
+  return still;
 }
 
 void SdlRenderer::TouchSprite(const SpriteCmd& cmd) {
@@ -285,15 +438,15 @@ bool SdlRenderer::PlaceSprite(const SpriteCmd& cmd, SDL_FRect* dst, bool* rotate
   return true;
 }
 
-void SdlRenderer::DrawSprite(const SpriteCmd& cmd) {
+bool SdlRenderer::DrawSprite(const SpriteCmd& cmd) {
   SDL_FRect dst;
   bool rotated = false;
   int rw = 0, rh = 0;
-  if (!PlaceSprite(cmd, &dst, &rotated, &rw, &rh)) return;
+  if (!PlaceSprite(cmd, &dst, &rotated, &rw, &rh)) return false;
   const float fill = std::clamp(cmd.fillH, 0.0f, 1.0f);
   const SpriteCache::Hit hit = sprites_->Get(*cmd.image, rw, rh, cmd.tint);
   SDL_Texture* tex = hit.texture;
-  if (!tex) return;
+  if (!tex) return false;
   int tw = 0, th = 0;
   SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
 
@@ -302,7 +455,7 @@ void SdlRenderer::DrawSprite(const SpriteCmd& cmd) {
   if (fill < 1) {
     // Crop picture and destination alike from the left, so the visible part is not squeezed.
     src.w = static_cast<int>(std::lround(tw * fill));
-    if (src.w <= 0) return;
+    if (src.w <= 0) return hit.standIn;
     dst.w = fullWidth * static_cast<float>(src.w) / static_cast<float>(tw);
   }
   if (hit.tinted) {
@@ -321,6 +474,7 @@ void SdlRenderer::DrawSprite(const SpriteCmd& cmd) {
   } else {
     SDL_RenderCopyF(renderer_.get(), tex, &src, &dst);
   }
+  return hit.standIn;
 }
 
 void SdlRenderer::DrawFill(const FillCmd& cmd) {
@@ -337,9 +491,30 @@ void SdlRenderer::Present() {
   SDL_Renderer* r = renderer_.get();
   if (offscreen_ && canvas_) {
     SDL_SetRenderTarget(r, nullptr);
-    SDL_RenderCopy(r, canvas_.get(), nullptr, nullptr);
+    SDL_RenderSetClipRect(r, nullptr);
+    if (software_ && !presentAll_) {
+      // A software window keeps what it was last given: only what changed since is copied out.
+      for (const PixelRect& area : presentRects_) {
+        const SDL_Rect rect = ToSdl(area);
+        SDL_RenderCopy(r, canvas_.get(), &rect, &rect);
+      }
+    } else {
+      SDL_RenderCopy(r, canvas_.get(), nullptr, nullptr);
+    }
+    presentRects_.clear();
+    presentAll_ = false;
   }
   SDL_RenderPresent(r);
+}
+
+void SdlRenderer::ShowStretched() {
+  if (suspended_ || !offscreen_ || !canvas_ || !rendered_) return;
+  SDL_Renderer* r = renderer_.get();
+  SDL_SetRenderTarget(r, nullptr);
+  SDL_RenderSetClipRect(r, nullptr);
+  SDL_RenderCopy(r, canvas_.get(), nullptr, nullptr);
+  SDL_RenderPresent(r);
+  presentAll_ = true;
 }
 
 void SdlRenderer::Repaint() {
@@ -370,6 +545,7 @@ bool SdlRenderer::SavePng(const std::string& path, std::string* error) {
 }
 
 void SdlRenderer::DropCaches() {
+  damageValid_ = false;
   stillTexture_.reset();
   stillCmds_.clear();
   sprites_->Clear();
@@ -379,6 +555,8 @@ void SdlRenderer::DropCaches() {
 void SdlRenderer::OnReset(bool deviceLost) {
   // Only a render target loses its pixels; the headless surface keeps the last frame.
   if (offscreen_) rendered_ = false;
+  damageValid_ = false;
+  presentAll_ = true;
   stillTexture_.reset();
   stillCmds_.clear();
   // Textures made from surfaces survive a targets reset, which some drivers send on every resize,
@@ -396,7 +574,9 @@ RenderStats SdlRenderer::Stats() const {
   s.stillFrames = stillFrames_;
   s.spriteRasters = sprites_->rasters();
   s.spriteDiskHits = sprites_->diskHits();
-  s.standInSprites = sprites_->standIns();
+  s.standInSprites = software_ ? standInsShown_ : sprites_->standIns();
+  s.damageFrames = damageFrames_;
+  s.damagePixels = damagePixels_;
   s.textRasters = text_->rasters();
   s.spriteCacheBytes = sprites_->cacheBytes();
   s.textCacheBytes = text_->cacheBytes();

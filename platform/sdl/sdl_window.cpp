@@ -150,7 +150,8 @@ void SdlWindow::OnWindowEvent(const SDL_WindowEvent& e, std::vector<Event>& out)
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:
       RememberWindowed();
-      if (renderer_->RefreshSize() || e.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+      if (const bool changed = renderer_->RefreshSize(); changed || e.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        if (changed) renderer_->ShowStretched();
         Event ev;
         ev.type = Event::Type::Resized;
         ev.x = static_cast<float>(renderer_->Width());
@@ -199,6 +200,7 @@ void SdlWindow::Translate(const SDL_Event& e, std::vector<Event>& out) {
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
       const float s = PointScale();
       ev.type = e.type == SDL_MOUSEBUTTONDOWN ? Event::Type::PointerDown : Event::Type::PointerUp;
+      if (ev.type == Event::Type::PointerDown) renderer_->EndStart();
       ev.x = static_cast<float>(e.button.x) * s;
       ev.y = static_cast<float>(e.button.y) * s;
       break;
@@ -221,6 +223,7 @@ void SdlWindow::Translate(const SDL_Event& e, std::vector<Event>& out) {
       ev.x = e.tfinger.x * static_cast<float>(renderer_->Width());
       ev.y = e.tfinger.y * static_cast<float>(renderer_->Height());
       ev.pointerId = FingerSlot(e.tfinger.fingerId, e.type == SDL_FINGERUP);
+      if (ev.type == Event::Type::PointerDown) renderer_->EndStart();
       break;
     case SDL_KEYDOWN:
       if (e.key.repeat) return;  // a held Escape must not close one dialog after another

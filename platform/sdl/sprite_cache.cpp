@@ -16,6 +16,7 @@ constexpr uint32_t kMixedTint = 0xFF000000u;
 // Smaller pictures cost little to tint while drawing; a whole-screen background costs 3 ms a frame.
 constexpr int64_t kTintInPlacePixels = 256 * 256;
 constexpr float kReuseTolerance = 0.03f;
+constexpr uint64_t kStaleFrames = 90;
 
 bool Near(int have, int want) {
   return std::abs(have - want) <= std::max(1.0f, want * kReuseTolerance);
@@ -176,8 +177,10 @@ void SpriteCache::Make(std::vector<Wanted>& wanted) {
   }
 }
 
-// A picture that came to rest keeps only the rasters drawn in this frame or the last one: the
+// A picture that came to rest keeps only the rasters drawn in the last kStaleFrames frames: the
 // animation's intermediate sizes would otherwise sit in memory until the budget pushes them out.
+// Not only this frame's: many particles of one picture are drawn at a handful of sizes at once, one
+// of which comes to rest every frame or so, and dropping the others would make them all again.
 void SpriteCache::DropStale(uint64_t id, int keepW, int keepH) {
   auto it = sizes_.find(id);
   if (it == sizes_.end()) return;
@@ -186,7 +189,7 @@ void SpriteCache::DropStale(uint64_t id, int keepW, int keepH) {
     const Key key{id, w, h};
     if (w == keepW && h == keepH) continue;
     auto use = lastUse_.find(key);
-    if (use == lastUse_.end() || use->second + 1 < frame_) stale.push_back(key);
+    if (use == lastUse_.end() || use->second + kStaleFrames < frame_) stale.push_back(key);
   }
   for (const Key& key : stale) cache_.Erase(key);
 }
@@ -258,7 +261,12 @@ SpriteCache::Hit SpriteCache::Get(const SvgImage& image, int w, int h, Color8 ti
       return {};
     }
   }
-  return {raster->texture.get(), raster->opaque, raster->bakedTint != kWhite};
+  return {raster->texture.get(), raster->opaque, raster->bakedTint != kWhite, c.standIn};
+}
+
+bool SpriteCache::Exact(const SvgImage& image, int w, int h) const {
+  const Choice c = Choose(image, w, h);
+  return c.have && c.w == w && c.h == h;
 }
 
 void SpriteCache::Clear() {

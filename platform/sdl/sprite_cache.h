@@ -45,12 +45,15 @@ class SpriteCache {
 
   struct Hit {
     SDL_Texture* texture = nullptr;
-    bool opaque = false;  // every pixel has full alpha
-    bool tinted = false;  // the texture already carries the tint asked for: draw it untinted
+    bool opaque = false;   // every pixel has full alpha
+    bool tinted = false;   // the texture already carries the tint asked for: draw it untinted
+    bool standIn = false;  // a raster of another size, stretched
   };
   // Null texture if the picture cannot be drawn. Makes the raster on the spot if it was not wanted.
   Hit Get(const SvgImage& image, int w, int h, Color8 tint = {});
   void Clear();
+  // Get would give a raster of exactly w×h (drawn as a plain copy, not stretched).
+  bool Exact(const SvgImage& image, int w, int h) const;
 
   uint64_t rasters() const { return rasters_; }    // rasterised from SVG
   uint64_t diskHits() const { return diskHits_; }  // read from the disk cache instead

@@ -317,26 +317,47 @@ void TextPainter::DrawPass(const TextCmd& cmd, const Block& block, int pass) {
   }
 }
 
+const TextPainter::Block* TextPainter::Find(const TextCmd& cmd) {
+  const std::string key = KeyOf(cmd);
+  if (const Block* block = cache_.Find(key)) return block;
+  size_t bytes = 0;
+  Block fresh;
+  const std::string diskKey = disk_ ? DiskKey(key) : std::string();
+  if (disk_ && Load(diskKey, &fresh, &bytes)) {
+    ++diskHits_;
+  } else {
+    std::vector<uint32_t> pixels;
+    fresh = Rasterise(cmd, LayOut(cmd), &bytes, &pixels);
+    if (disk_) Store(diskKey, fresh, pixels);
+  }
+  return &cache_.Insert(key, std::move(fresh), bytes);
+}
+
 void TextPainter::Draw(const TextCmd& cmd) {
   if (cmd.runs.empty() || !(cmd.alpha > 0)) return;
-  const std::string key = KeyOf(cmd);
-  const Block* block = cache_.Find(key);
-  if (!block) {
-    size_t bytes = 0;
-    Block fresh;
-    const std::string diskKey = disk_ ? DiskKey(key) : std::string();
-    if (disk_ && Load(diskKey, &fresh, &bytes)) {
-      ++diskHits_;
-    } else {
-      std::vector<uint32_t> pixels;
-      fresh = Rasterise(cmd, LayOut(cmd), &bytes, &pixels);
-      if (disk_) Store(diskKey, fresh, pixels);
-    }
-    block = &cache_.Insert(key, std::move(fresh), bytes);
-  }
+  const Block* block = Find(cmd);
   if (cmd.shadow.a > 0) DrawPass(cmd, *block, kShadow);
   if (OutlineOf(cmd) > 0) DrawPass(cmd, *block, kOutline);
   DrawPass(cmd, *block, kFill);
+}
+
+PixelRect TextPainter::Bounds(const TextCmd& cmd) {
+  if (cmd.runs.empty() || !(cmd.alpha > 0)) return {};
+  const Block* block = Find(cmd);
+  const int originX = static_cast<int>(std::lround(cmd.box.x));
+  const int originY = static_cast<int>(std::lround(cmd.box.y));
+  const int shadowDy = cmd.shadow.a > 0 ? static_cast<int>(std::lround(cmd.shadowDyPx)) : 0;
+  PixelRect out;
+  for (const Piece& piece : block->pieces) {
+    for (const SDL_Rect* at : {&piece.fillAt, &piece.outlineAt}) {
+      if (at == &piece.outlineAt && !piece.outline) continue;
+      if (at == &piece.fillAt && !piece.fill) continue;
+      const PixelRect r{originX + at->x, originY + at->y, at->w, at->h};
+      out = Union(out, r);
+      if (shadowDy != 0) out = Union(out, PixelRect{r.x, r.y + shadowDy, r.w, r.h});
+    }
+  }
+  return out;
 }
 
 TextMetrics TextPainter::Measure(const TextCmd& cmd) {

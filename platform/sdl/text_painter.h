@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/damage.h"
 #include "platform/disk_cache.h"
 #include "platform/lru_cache.h"
 #include "platform/sdl/font_cache.h"
@@ -22,6 +23,8 @@ class TextPainter {
   TextPainter(SDL_Renderer* renderer, FontCache& fonts, DiskCache* disk = nullptr);
 
   void Draw(const TextCmd& cmd);
+  // The pixels Draw would touch, shadow and outline included (the text may overflow its box).
+  PixelRect Bounds(const TextCmd& cmd);
   TextMetrics Measure(const TextCmd& cmd);
   void Clear() { cache_.Clear(); }
 
@@ -51,6 +54,8 @@ class TextPainter {
     std::vector<Piece> pieces;
   };
 
+  // The cached block of a text, made (or read from disk) if missing.
+  const Block* Find(const TextCmd& cmd);
   Layout LayOut(const TextCmd& cmd);
   // `pixels` receives every texture's pixels in order (fill, then outline), for the disk cache.
   Block Rasterise(const TextCmd& cmd, const Layout& layout, size_t* bytes, std::vector<uint32_t>* pixels);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <vector>
 
 #include "engine/layout.h"
@@ -157,9 +158,11 @@ TEST_F(Particles, PrewarmedSnowIsAlreadyFallingAndHidesWithItsObject) {
 // while a one-shot effect in the same frame runs on at full speed.
 TEST_F(Particles, AmbientPaceHoldsLoopingSystemsButNotEffects) {
   auto* snow = Make(R"({"duration": 2, "loop": true, "rate": 20, "lifetime": 30, "startSpeed": 1,
-                        "direction": {"angle": -90, "spread": 0}})", "snow");
+                        "direction": {"angle": -90, "spread": 0}})",
+                    "snow");
   auto* fx = Make(R"({"duration": 5, "bursts": [[0, 1]], "lifetime": 5, "startSpeed": 1,
-                      "direction": {"angle": -90, "spread": 0}})", "fx");
+                      "direction": {"angle": -90, "spread": 0}})",
+                  "fx");
   snow->Play();
   fx->Play();
   Run(0.5f, 0.1f);
@@ -185,6 +188,25 @@ TEST_F(Particles, AmbientPaceHoldsLoopingSystemsButNotEffects) {
   EXPECT_LT(snow->ParticlePosition(0).y, heldY);
 }
 
+// Particles are drawn at a few sizes: whole pixels when small, a ladder of 2^(1/12) above, never
+// further than half a step from the size simulated, and in order.
+TEST(ParticleSize, SnapsToALadderOfFewSizesCloseToTheSimulatedOne) {
+  const struct {
+    float px, want;
+  } cases[] = {{0, 0}, {-3, 0}, {0.3f, 1}, {5.4f, 5}, {15.6f, 16}, {64, 64}, {128, 128}, {65, 64}, {70, 72}};
+  for (const auto& c : cases) EXPECT_FLOAT_EQ(SnapParticleSize(c.px), c.want) << c.px;
+  std::set<float> sizes;
+  float last = 0;
+  for (float px = 16; px <= 512; px += 0.25f) {
+    const float snapped = SnapParticleSize(px);
+    EXPECT_NEAR(snapped, px, px * 0.03f + 0.5f) << px;
+    EXPECT_GE(snapped, last) << px;
+    last = snapped;
+    sizes.insert(snapped);
+  }
+  EXPECT_LE(sizes.size(), 12u * 5 + 1);  // five doublings from 16 to 512
+}
+
 TEST_F(Particles, DrawsOneTintedSpritePerLiveParticle) {
   auto* ps = Make(R"({"bursts": [[0, 7]], "lifetime": 1, "startSpeed": 0, "startSize": 0.5, "startRotation": 90,
                       "startColor": "#ff0000", "colorOverLife": [[0, "#ffffffff"], [1, "#ffffff00"]]})");
@@ -200,7 +222,7 @@ TEST_F(Particles, DrawsOneTintedSpritePerLiveParticle) {
   EXPECT_EQ(walked.cmds.size(), 7u);
 
   Placement where;
-  where.toScreen = {100, 0, 0, -100, 500, 400};  // 100 px per unit, y down
+  where.toScreen = {128, 0, 0, -128, 500, 400};  // 128 px per unit, y down
   where.alpha = 0.5f;
   where.clip = Rect{0, 0, 300, 300};
   platform::DrawList list;
@@ -209,8 +231,8 @@ TEST_F(Particles, DrawsOneTintedSpritePerLiveParticle) {
   for (const auto& cmd : list.cmds) {
     ASSERT_EQ(cmd.kind, platform::DrawCmd::Kind::Sprite);
     EXPECT_EQ(cmd.sprite.image, sprite.get());
-    EXPECT_FLOAT_EQ(cmd.sprite.dst.w, 50);   // 0.5 units
-    EXPECT_FLOAT_EQ(cmd.sprite.dst.h, 100);  // the sprite is twice as tall as wide
+    EXPECT_FLOAT_EQ(cmd.sprite.dst.w, 64);   // 0.5 units, a size on the ladder
+    EXPECT_FLOAT_EQ(cmd.sprite.dst.h, 128);  // the sprite is twice as tall as wide
     EXPECT_FLOAT_EQ(cmd.sprite.dst.x + cmd.sprite.dst.w / 2, 500);
     EXPECT_FLOAT_EQ(cmd.sprite.dst.y + cmd.sprite.dst.h / 2, 400);
     EXPECT_NEAR(cmd.sprite.rotationDeg, -90, 1e-3);  // a quarter turn counter-clockwise on screen too

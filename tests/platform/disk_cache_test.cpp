@@ -197,6 +197,23 @@ TEST_F(DiskCacheTest, RefusesWhatCannotBeWrittenWithoutFailingReads) {
   EXPECT_FALSE(none.Get("k"));
 }
 
+// Once the start is over the cache only reads: nothing new lands in the folder, nothing is
+// replaced, and what is there still reads.
+TEST_F(DiskCacheTest, WithWritingOffReadsOnAndStoresNothing) {
+  DiskCache cache(dir_, 1 << 20);
+  ASSERT_TRUE(cache.Put("start/a", Bytes(100, 1)));
+  cache.SetWritable(false);
+  EXPECT_FALSE(cache.Put("play/b", Bytes(100, 2)));
+  EXPECT_FALSE(cache.Put("start/a", Bytes(100, 3)));
+  EXPECT_EQ(cache.Get("start/a"), Bytes(100, 1));
+  EXPECT_FALSE(cache.Get("play/b"));
+  size_t files = 0;
+  for (const auto& e : fs::directory_iterator(dir_)) files += e.is_regular_file();
+  EXPECT_EQ(files, 1u);
+  cache.SetWritable(true);
+  EXPECT_TRUE(cache.Put("play/b", Bytes(100, 2)));
+}
+
 TEST_F(DiskCacheTest, RemovesTemporaryFilesThatADeadWriterLeft) {
   fs::create_directories(dir_);
   const fs::path stale = dir_ / "0123.fpc.tmp99-1", fresh = dir_ / "4567.fpc.tmp99-2";

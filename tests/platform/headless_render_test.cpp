@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -256,6 +257,118 @@ TEST(HeadlessStillPart, FramesOfAnAnimationLookAsIfDrawnInFull) {
   }
   // Frames 2, 3 and 5 moved only the top square over a repeated bottom; frame 4 moved the bottom.
   EXPECT_EQ(renderer.Stats().stillFrames - before, 3u);
+}
+
+// Only the rectangles that changed are drawn again; every frame of a busy animation still looks
+// exactly as if drawn in full by a renderer that saw no earlier frame: blocks falling and fading,
+// a picture turning and another growing (drawn stretched from a near raster), a counting text with
+// outline and shadow, clipped fills, commands appearing, going and changing places, and the
+// covering background coming and going. With and without the picture of the still part.
+TEST(HeadlessDamage, EveryFrameEqualsTheSameFrameDrawnFresh) {
+  const SvgImage white = Svg(1, kWhiteSquare);
+  const SvgImage redBlue = Svg(2, kRedBlue);
+  constexpr int kW = 200, kH = 320, kFrames = 36;
+  auto frame = [&](int f) {
+    DrawList list;
+    list.clear = kClear;
+    list.cmds.push_back(Fill({0, 0, 60, 60}, Color8{90, 90, 90, 255}));  // under the cover when it shows
+    const bool covered = f < 20 || f > 24;
+    if (covered) list.cmds.push_back(Sprite(white, {0, 0, kW, kH}, Color8{40, 60, 90, 255}));
+    list.cmds.push_back(Fill({10, 10, 180, 20}, Color8{0, 0, 255, 255}, RectF{0, 0, 120, 320}));
+    for (int b = 0; b < 5; ++b) {
+      if (b == 2 && f >= 10 && f < 16) continue;  // a block gone for a while
+      const float y = 40 + b * 30 + (b % 2 ? std::min(f, 12) * 2.5f : 0);
+      const uint8_t a = b == 4 ? uint8_t(std::max(0, 255 - f * 9)) : 255;
+      list.cmds.push_back(Sprite(white, {20.0f + b * 34, y, 30, 30}, Color8{uint8_t(50 * b), 200, 100, a}));
+    }
+    if (f % 7 == 3) std::swap(list.cmds[list.cmds.size() - 1], list.cmds[list.cmds.size() - 2]);
+    // Standing still where the band below sweeps across them: a turned picture, and one a pixel
+    // larger than the blocks, drawn stretched from their raster.
+    list.cmds.push_back(Sprite(redBlue, {130, 170, 40, 20}, {}, 1, 30));
+    list.cmds.push_back(Sprite(white, {25, 175, 31, 31}, Color8{0, 200, 200, 255}));
+    list.cmds.push_back(Sprite(redBlue, {60, 200, 60, 30}, {}, 1, f * 11.0f));
+    const float grow = 20 + f * 0.4f;  // within a few per cent from frame to frame: reused stretched
+    list.cmds.push_back(Sprite(white, {150 - grow / 2, 260 - grow / 2, grow, grow}, Color8{255, 128, 0, 200}));
+    DrawCmd score = Text(std::to_string(100 + f * 37), 22, Color8{255, 255, 255, 255}, {0, 280, kW, 30});
+    score.text.outline = Color8{0, 0, 0, 255};
+    score.text.outlinePx = 2;
+    score.text.shadow = Color8{0, 0, 0, 128};
+    score.text.shadowDyPx = 3;
+    list.cmds.push_back(score);
+    for (int p = 0; p < 6 && f >= 5 && f < 30; ++p) {  // sparks of a burst
+      const float t = float(f - 5);
+      list.cmds.push_back(Sprite(white, {100 + p * 7 * std::cos(t * 0.3f + p), 120 + t * 3.5f + p * 4, 6, 6},
+                                 Color8{255, 255, 200, 180}));
+    }
+    list.cmds.push_back(Fill({0, 150 + f * 2.0f, kW, 4}, Color8{255, 0, 255, 100}, RectF{20, 0, 160, kH}));
+    return list;
+  };
+  auto read = [](Renderer& renderer, const char* name) {
+    const std::string path = ::testing::TempDir() + name;
+    std::string error;
+    EXPECT_TRUE(renderer.SavePng(path, &error)) << error;
+    auto picture = std::make_unique<Picture>(path);
+    std::remove(path.c_str());
+    return picture;
+  };
+  for (const double keepStillAfter : {1e9, 0.0}) {
+    SCOPED_TRACE(keepStillAfter == 0 ? "with the still part" : "damage alone");
+    WindowOptions options;
+    options.headless = true;
+    options.width = kW;
+    options.height = kH;
+    options.keepStillAfter = keepStillAfter;
+    std::string error;
+    auto window = OpenWindow(options, &error);
+    ASSERT_TRUE(window) << error;
+    Renderer& renderer = window->renderer();
+    for (int f = 0; f < kFrames; ++f) {
+      SCOPED_TRACE(::testing::Message() << "frame " << f);
+      const DrawList list = frame(f);
+      renderer.Render(list);
+      auto got = read(renderer, "frostpop_damage.png");
+      auto fresh = OpenWindow(WindowOptions{true, kW, kH}, &error);
+      ASSERT_TRUE(fresh) << error;
+      fresh->renderer().Render(list);
+      auto want = read(fresh->renderer(), "frostpop_damage_ref.png");
+      ASSERT_TRUE(got->ok() && want->ok());
+      int differing = 0;
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) differing += !Close(got->At(x, y), want->At(x, y), 0);
+      ASSERT_EQ(differing, 0);
+    }
+    const RenderStats stats = renderer.Stats();
+    // Most frames changed a small part: they were drawn as damage, not whole.
+    EXPECT_GE(stats.damageFrames, uint64_t(kFrames / 2));
+    EXPECT_GT(stats.damagePixels, 0);
+    EXPECT_LT(stats.damagePixels, int64_t(kW) * kH / 2);
+  }
+}
+
+// A frame that repeats the last one draws nothing; one small change draws about its own size.
+TEST(HeadlessDamage, ASmallChangeDrawsASmallRectangle) {
+  const SvgImage white = Svg(1, kWhiteSquare);
+  WindowOptions options;
+  options.headless = true;
+  options.width = 200;
+  options.height = 320;
+  std::string error;
+  auto window = OpenWindow(options, &error);
+  ASSERT_TRUE(window) << error;
+  Renderer& renderer = window->renderer();
+  auto frame = [&](float x) {
+    DrawList list;
+    list.clear = kClear;
+    list.cmds.push_back(Sprite(white, {0, 0, 200, 320}, Color8{200, 0, 0, 255}));
+    list.cmds.push_back(Sprite(white, {x, 20, 10, 10}, Color8{0, 255, 0, 255}));
+    return list;
+  };
+  renderer.Render(frame(10));
+  renderer.Render(frame(10));
+  EXPECT_EQ(renderer.Stats().damagePixels, 0);
+  renderer.Render(frame(12));
+  EXPECT_EQ(renderer.Stats().damagePixels, 12 * 10);  // the old and the new place, joined
+  EXPECT_EQ(renderer.Stats().damageFrames, 2u);
 }
 
 TEST_F(HeadlessRenderTest, RotationIsClockwiseAroundTheCentre) {
