@@ -1,0 +1,46 @@
+// Marks of play without a mouse and of the look before a tap: the focus brackets around a button,
+// the board's cursor, and the glow over the blocks a tap would break.
+#include "art/ui_kit.h"
+
+namespace art {
+
+namespace {
+constexpr Rgb kCursorGold = Hex(0xffd95a);
+}  // namespace
+
+// One corner of the focus brackets: the top-left one; the others are it turned by 90° steps.
+SpriteSvg FocusCornerSprite() {
+  Svg s(64, 64);
+  PathData arm;
+  arm.M(10, 54).L(10, 18).Q(10, 10, 18, 10).L(54, 10);
+  s.Path(arm, NoFill() + Stroke(kInk, 18, 0.45) + RoundJoin());
+  s.Path(arm, NoFill() + Stroke(kCursorGold, 11) + RoundJoin());
+  s.Path(PathData().M(12, 40).L(12, 19).Q(12, 12, 19, 12).L(40, 12), NoFill() + Stroke(kWhite, 3.5, 0.9) + RoundJoin());
+  return std::move(s).Finish();
+}
+
+// The board's cursor, drawn over a 250-unit block: a thick gold frame with a white rim and a dark
+// edge, so it reads on every block colour and on the tray.
+SpriteSvg CursorRingSprite() {
+  Svg s(250, 250);
+  s.Rect(8, 8, 234, 234, 46, NoFill() + Stroke(kInk, 22, 0.55));
+  s.Rect(10, 10, 230, 230, 44, NoFill() + Stroke(kCursorGold, 14));
+  s.Rect(4, 4, 242, 242, 50, NoFill() + Stroke(kWhite, 3, 0.9));
+  s.Rect(19, 19, 212, 212, 36, NoFill() + Stroke(kWhite, 3, 0.7));
+  // Gloss on the top-left of the frame.
+  s.Path(PathData().M(14, 120).L(14, 56).Q(14, 14, 56, 14).L(120, 14),
+         NoFill() + Stroke(kWhite, 5, 0.85) + RoundJoin());
+  return std::move(s).Finish();
+}
+
+// Over each block of the group a tap would break: frost light from the rim inwards and a white edge.
+SpriteSvg CellGlowSprite() {
+  Svg s(250, 250);
+  std::string glow = s.Radial(125, 125, 125, {{0, kWhite, 0}, {0.62, kWhite, 0.06}, {1, kWhite, 0.5}});
+  s.Rect(6, 6, 238, 238, 44, Fill(glow));
+  s.Rect(8, 8, 234, 234, 42, NoFill() + Stroke(kWhite, 9, 0.95));
+  s.Rect(3, 3, 244, 244, 47, NoFill() + Stroke(kIceBlue, 4, 0.9));
+  return std::move(s).Finish();
+}
+
+}  // namespace art
