@@ -19,27 +19,25 @@ SpriteSvg FocusCornerSprite() {
   return std::move(s).Finish();
 }
 
-// The board's cursor, drawn over a 250-unit block: a thick gold frame with a white rim and a dark
-// edge, so it reads on every block colour and on the tray.
+// The board's cursor, drawn a little larger than a block so that it frames it in the gap around it:
+// a navy edge, a thick white band and a gold core, which read on every block colour and on the tray.
 SpriteSvg CursorRingSprite() {
   Svg s(250, 250);
-  s.Rect(8, 8, 234, 234, 46, NoFill() + Stroke(kInk, 22, 0.55));
-  s.Rect(10, 10, 230, 230, 44, NoFill() + Stroke(kCursorGold, 14));
-  s.Rect(4, 4, 242, 242, 50, NoFill() + Stroke(kWhite, 3, 0.9));
-  s.Rect(19, 19, 212, 212, 36, NoFill() + Stroke(kWhite, 3, 0.7));
-  // Gloss on the top-left of the frame.
-  s.Path(PathData().M(14, 120).L(14, 56).Q(14, 14, 56, 14).L(120, 14),
-         NoFill() + Stroke(kWhite, 5, 0.85) + RoundJoin());
+  s.Rect(12, 12, 226, 226, 44, NoFill() + Stroke(kInk, 24, 0.9));
+  s.Rect(12, 12, 226, 226, 44, NoFill() + Stroke(kCursorGold, 15));
+  s.Rect(12, 12, 226, 226, 44, NoFill() + Stroke(kWhite, 5));
+  // A gleam on the top-left corner, so the frame reads as glass like the blocks.
+  s.Path(PathData().M(8, 80).L(8, 54).Q(8, 8, 54, 8).L(80, 8), NoFill() + Stroke(kWhite, 5, 0.9) + RoundJoin());
   return std::move(s).Finish();
 }
 
 // Over each block of the group a tap would break: frost light from the rim inwards and a white edge.
 SpriteSvg CellGlowSprite() {
   Svg s(250, 250);
-  std::string glow = s.Radial(125, 125, 125, {{0, kWhite, 0}, {0.62, kWhite, 0.06}, {1, kWhite, 0.5}});
+  std::string glow = s.Radial(125, 125, 125, {{0, kWhite, 0.12}, {0.6, kWhite, 0.22}, {1, kWhite, 0.7}});
   s.Rect(6, 6, 238, 238, 44, Fill(glow));
-  s.Rect(8, 8, 234, 234, 42, NoFill() + Stroke(kWhite, 9, 0.95));
-  s.Rect(3, 3, 244, 244, 47, NoFill() + Stroke(kIceBlue, 4, 0.9));
+  s.Rect(8, 8, 234, 234, 42, NoFill() + Stroke(kWhite, 10));
+  s.Rect(3, 3, 244, 244, 47, NoFill() + Stroke(kIceBlue, 5));
   return std::move(s).Finish();
 }
 

@@ -155,10 +155,9 @@ void KeyInput::RouteInput(World& world, const std::vector<PointerEvent>& events)
         MoveFocus(world, key);
         break;
       case Key::Confirm:
-        if (Button* b = focused(world))
-          TapAt(world, ScreenCenter(b->object()));
-        else
-          MoveFocus(world, Key::Tab);  // the first Enter on a screen shows where the focus is
+        // With no focus yet (the mouse was used last), Enter presses the screen's main action.
+        if (!focused(world)) MoveFocus(world, Key::Tab);
+        if (Button* b = focused(world)) TapAt(world, ScreenCenter(b->object()));
         break;
       default:
         break;  // nothing on this screen uses the key

@@ -228,6 +228,8 @@ void BoardLook::Show(const Shown& next) {
     for (int i = 0; !any && i < m->SlotCount(); ++i) any = m->SlotCell(i);
     if (any) {
       cursor_->rect() = any->object().rect();
+      cursor_->rect().sizeDelta = cursor_->rect().sizeDelta + engine::Vec2{static_cast<float>(m->space) * 2.4f,
+                                                                           static_cast<float>(m->space) * 2.4f};
       cursor_->rect().anchoredPosition = m->PlacementOf(any, next.cursorX, next.cursorY);
       cursor_->SetAsLastSibling();
     } else {
