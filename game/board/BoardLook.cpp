@@ -135,7 +135,9 @@ void BoardLook::Update() {
   if (!m) return;
   engine::KeyInput& keys = engine::KeysOf(world());
   Shown next;
-  const bool live = m->HasBoard() && BoardLive();
+  // A player with neither keys nor a hovering mouse (a touch screen) costs no look-up at all.
+  const bool wanted = keys.keyboardMode() || keys.hover().has_value();
+  const bool live = wanted && m->HasBoard() && BoardLive();
   if (live) {
     ClampCursor();
     next.cursor = keys.keyboardMode();
