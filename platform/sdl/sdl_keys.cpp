@@ -50,6 +50,11 @@ Event::Key TranslateKey(const SDL_Keysym& key) {
   }
 }
 
+bool Repeats(Event::Key key) {
+  using K = Event::Key;
+  return key == K::Up || key == K::Down || key == K::Left || key == K::Right;
+}
+
 Event::Key TranslateControllerButton(Uint8 button) {
   using K = Event::Key;
   switch (button) {

@@ -235,7 +235,8 @@ void SdlWindow::Translate(const SDL_Event& e, std::vector<Event>& out) {
       ev.pointerId = FingerSlot(e.tfinger.fingerId, e.type == SDL_FINGERUP);
       break;
     case SDL_KEYDOWN:
-      if (e.key.repeat) return;  // a held Escape must not close one dialog after another
+      // A held Escape must not close one dialog after another, nor a held Enter break group after group.
+      if (e.key.repeat && !Repeats(TranslateKey(e.key.keysym))) return;
       if (e.key.keysym.sym == SDLK_F11 && window_) {
         const bool full = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN;
         SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);

@@ -41,6 +41,13 @@ TEST(SdlKeys, KeysByPlaceAndName) {
   for (const Case& c : cases) EXPECT_EQ(TranslateKey(c.key), c.want) << SDL_GetScancodeName(c.key.scancode);
 }
 
+TEST(SdlKeys, OnlyTheDirectionsRepeatWhileHeld) {
+  using K = Event::Key;
+  for (K k : {K::Up, K::Down, K::Left, K::Right}) EXPECT_TRUE(Repeats(k)) << static_cast<int>(k);
+  for (K k : {K::Escape, K::Back, K::Confirm, K::Tab, K::BackTab, K::Prop1, K::Prop2, K::Prop3, K::Other})
+    EXPECT_FALSE(Repeats(k)) << static_cast<int>(k);
+}
+
 TEST(SdlKeys, GamepadButtons) {
   using K = Event::Key;
   EXPECT_EQ(TranslateControllerButton(SDL_CONTROLLER_BUTTON_DPAD_UP), K::Up);
