@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "engine/button.h"
+#include "engine/keys.h"
 #include "engine/layout.h"
 #include "engine/media_system.h"
 #include "engine/render.h"
@@ -110,8 +111,13 @@ int RunWindowed(engine::World& world, platform::Window& window) {
         case T::PointerDown: world.QueuePointer({engine::PointerEvent::Type::Down, {e.x, e.y}, e.pointerId}); break;
         case T::PointerUp: world.QueuePointer({engine::PointerEvent::Type::Up, {e.x, e.y}, e.pointerId}); break;
         case T::PointerMove: world.QueuePointer({engine::PointerEvent::Type::Move, {e.x, e.y}, e.pointerId}); break;
+        case T::PointerHover: engine::KeysOf(world).Hover({e.x, e.y}); break;
+        case T::PointerLeave: engine::KeysOf(world).Leave(); break;
         case T::KeyDown:
-          if (e.key == platform::Event::Key::Escape || e.key == platform::Event::Key::Back) PressBack(world);
+          if (e.key == platform::Event::Key::Escape || e.key == platform::Event::Key::Back)
+            PressBack(world);
+          else if (e.key != platform::Event::Key::Other)
+            engine::KeysOf(world).Press(e.key);
           break;
         case T::FocusLost:
           world.time().timeScale = 0;

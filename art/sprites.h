@@ -84,6 +84,11 @@
 //   slider_track, slider_fill                          900 x 56   slider groove and its fill (fill amount)
 //   slider_knob                                        120 x 120  slider handle
 //   snowflake                                          200 x 200  glossy blue snowflake ornament
+//   focus_corner                                        64 x 64   top-left bracket of the keyboard focus; the other
+//                                                                 corners are it rotated by 90, 180, 270 degrees
+//   cursor_ring                                        250 x 250  the board's keyboard cursor, over a block
+//   cell_glow                                          250 x 250  over each block a tap would break (the look
+//                                                                 before the tap)
 //
 // atlas_fx (particle sprites; white ones take the particle colour):
 //   ring              256 x 256  soft glow ring: the tap burst, scale it up while it fades

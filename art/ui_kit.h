@@ -49,6 +49,9 @@ SpriteSvg SliderTrackSprite();
 SpriteSvg SliderFillSprite();
 SpriteSvg SliderKnobSprite();
 SpriteSvg SpinnerSprite();
+SpriteSvg FocusCornerSprite();
+SpriteSvg CursorRingSprite();
+SpriteSvg CellGlowSprite();
 
 SpriteSvg IconCloseSprite();
 SpriteSvg IconBackSprite();

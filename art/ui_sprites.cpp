@@ -93,6 +93,9 @@ const auto kEntries = std::to_array<Entry>({
     {"stage_done", StageDoneSprite},
     {"stage_ahead", StageAheadSprite},
     {"stage_now", StageNowSprite},
+    {"focus_corner", FocusCornerSprite},
+    {"cursor_ring", CursorRingSprite},
+    {"cell_glow", CellGlowSprite},
 });
 
 }  // namespace

@@ -81,6 +81,7 @@ void Button::OnPointerClick(const PointerEventData&) {
 
 void Button::Load(const nlohmann::json& fields, TemplateContext& ctx) {
   ReadBool(fields, "interactable", &interactable);
+  ReadBool(fields, "keyFocusable", &keyFocusable);
   ReadFloat(fields, "pressedScale", &pressedScale);
   ReadColor(fields, "normalColor", &normalColor);
   ReadColor(fields, "pressedColor", &pressedColor);

@@ -33,6 +33,7 @@ namespace engine {
 class Button : public Component, public PointerHandler {
  public:
   bool interactable = true;
+  bool keyFocusable = true;  // false: the keys never focus it (the board's blocks have a cursor of their own)
   UiEvent<> onClick;
   // Tinted by the transition; the first Graphic on this object unless the template names one.
   Ref<Graphic> targetGraphic;

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -12,8 +13,10 @@
 #include <ostream>
 #include <sstream>
 
+#include "engine/button.h"
 #include "engine/describe.h"
 #include "engine/input.h"
+#include "engine/keys.h"
 #include "engine/layout.h"
 #include "engine/log.h"
 #include "engine/random.h"
@@ -83,6 +86,37 @@ constexpr int kMaxStepFrames = 1'000'000;
 // Far beyond any screen in layout units, yet exact in a float after scaling.
 constexpr double kMaxTapUnits = 1'000'000;
 
+// Keys by the names a script uses; Escape and Back are the window loop's back action, not listed.
+constexpr std::pair<std::string_view, platform::Event::Key> kKeyNames[] = {
+    {"up", platform::Event::Key::Up},
+    {"down", platform::Event::Key::Down},
+    {"left", platform::Event::Key::Left},
+    {"right", platform::Event::Key::Right},
+    {"w", platform::Event::Key::Up},
+    {"s", platform::Event::Key::Down},
+    {"a", platform::Event::Key::Left},
+    {"d", platform::Event::Key::Right},
+    {"enter", platform::Event::Key::Confirm},
+    {"space", platform::Event::Key::Confirm},
+    {"tab", platform::Event::Key::Tab},
+    {"shift+tab", platform::Event::Key::BackTab},
+    {"1", platform::Event::Key::Prop1},
+    {"2", platform::Event::Key::Prop2},
+    {"3", platform::Event::Key::Prop3},
+    {"pad_up", platform::Event::Key::Up},
+    {"pad_down", platform::Event::Key::Down},
+    {"pad_left", platform::Event::Key::Left},
+    {"pad_right", platform::Event::Key::Right},
+    {"pad_a", platform::Event::Key::Confirm},
+    {"other", platform::Event::Key::Other},
+};
+
+// Layout units (1440 x 2560 reference, origin bottom-left) to output pixels.
+Vec2 LayoutToScreen(const World& world, double x, double y) {
+  float scale = world.screenHeight() / 2560.0f;
+  return {static_cast<float>(x) * scale, world.screenHeight() - static_cast<float>(y) * scale};
+}
+
 }  // namespace
 
 // The driver's own commands, in the order help lists them; the game's follow by name.
@@ -94,6 +128,16 @@ const Driver::BuiltIn Driver::kBuiltIns[] = {
      &Driver::ClickCommand},
     {"tap", "tap X Y", "the same at layout coordinates (1440 x 2560 reference, origin bottom-left)",
      &Driver::TapCommand},
+    {"key", "key NAME",
+     "a key or gamepad button as the window passes it, then one frame: up down left right (w a s d, pad_up "
+     "pad_down pad_left pad_right), enter space pad_a, tab shift+tab, 1 2 3, other (means nothing); answers with "
+     "the focused button, null while the board has the keys",
+     &Driver::KeyCommand},
+    {"hover", "hover X Y|off",
+     "the mouse standing at layout coordinates with no button held, or leaving the window; one frame",
+     &Driver::HoverCommand},
+    {"touch", "touch X Y", "a finger's tap at layout coordinates (a touch screen has no hover); one frame",
+     &Driver::TouchCommand},
     {"find", "find PATH", "active flags, text, interactable, sprite, fill and screen rect of one object",
      &Driver::FindCommand},
     {"tree", "tree [PATH]", "the subtree at PATH, or the whole scene, as JSON", &Driver::TreeCommand},
@@ -175,8 +219,47 @@ json Driver::TapCommand(const Args& args, std::string_view) {
       std::abs(y) > kMaxTapUnits)
     return Fail(fmt::format("tap: X Y in layout units (1440 x 2560 reference, origin bottom-left), each within ±{}",
                             kMaxTapUnits));
-  float scale = world_.screenHeight() / 2560.0f;
-  return Press({static_cast<float>(x) * scale, world_.screenHeight() - static_cast<float>(y) * scale});
+  return Press(LayoutToScreen(world_, x, y));
+}
+
+json Driver::KeyCommand(const Args& args, std::string_view) {
+  if (args.size() != 1) return Fail("key: NAME (up down left right w a s d enter space tab shift+tab 1 2 3 pad_*)");
+  const auto* named =
+      std::find_if(std::begin(kKeyNames), std::end(kKeyNames), [&](const auto& k) { return k.first == args[0]; });
+  if (named == std::end(kKeyNames)) return Fail(fmt::format("key: no key named '{}'", args[0]));
+  // Other keys reach nothing (the window loop drops them); so does the script's.
+  if (named->second != platform::Event::Key::Other) KeysOf(world_).Press(named->second);
+  StepFrame(kDefaultDt);
+  json r = Ok();
+  Button* focus = KeysOf(world_).focused(world_);
+  r["focus"] = focus && KeysOf(world_).keyboardMode() ? json(focus->object().Path()) : json(nullptr);
+  return r;
+}
+
+json Driver::HoverCommand(const Args& args, std::string_view) {
+  double x = 0, y = 0;
+  if (args.size() == 1 && args[0] == "off") {
+    KeysOf(world_).Leave();
+  } else if (args.size() == 2 && ParseNumber(args[0], &x) && ParseNumber(args[1], &y) && std::abs(x) <= kMaxTapUnits &&
+             std::abs(y) <= kMaxTapUnits) {
+    KeysOf(world_).Hover(LayoutToScreen(world_, x, y));
+  } else {
+    return Fail("hover: X Y in layout units, or off (the mouse left the window)");
+  }
+  StepFrame(kDefaultDt);
+  return Ok();
+}
+
+json Driver::TouchCommand(const Args& args, std::string_view) {
+  double x = 0, y = 0;
+  if (args.size() != 2 || !ParseNumber(args[0], &x) || !ParseNumber(args[1], &y) || std::abs(x) > kMaxTapUnits ||
+      std::abs(y) > kMaxTapUnits)
+    return Fail("touch: X Y in layout units (a finger's tap)");
+  const Vec2 px = LayoutToScreen(world_, x, y);
+  world_.QueuePointer({PointerEvent::Type::Down, px, 1});
+  world_.QueuePointer({PointerEvent::Type::Up, px, 1});
+  StepFrame(kDefaultDt);
+  return Ok();
 }
 
 json Driver::Press(Vec2 px) {

@@ -6,6 +6,7 @@
 
 #include "engine/canvas.h"
 #include "engine/canvas_group.h"
+#include "engine/keys.h"
 #include "engine/layout.h"
 #include "engine/object.h"
 #include "engine/ui_kind.h"
@@ -117,6 +118,7 @@ void BuildDrawList(World& world, platform::DrawList& out) {
              out);
   out.cmds.resize(g_build.used);
   g_build = {};
+  DrawKeyFocus(world, out);
 }
 
 }  // namespace engine

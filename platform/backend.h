@@ -179,12 +179,18 @@ class AudioDevice {
 struct Event {
   enum class Type {
     PointerDown, PointerUp, PointerMove,
+    // The mouse moved with no button held (never a finger); PointerLeave: it left the window.
+    PointerHover, PointerLeave,
     KeyDown,
     Quit, Resized, FocusLost, FocusGained, WillEnterBackground, DidEnterForeground, RenderReset
   } type = Type::Quit;
   float x = 0, y = 0;        // output pixels, for pointer events; Resized: the new output width, height
   int pointerId = 0;         // 0 mouse, 1.. fingers
-  enum class Key { None, Escape, Back, Other } key = Key::None;
+  // A gamepad's D-pad gives the arrows, A gives Confirm and B gives Back. Confirm: Enter or Space;
+  // Prop1..3: the keys 1, 2, 3; BackTab: Shift+Tab.
+  enum class Key {
+    None, Escape, Back, Other, Up, Down, Left, Right, Confirm, Tab, BackTab, Prop1, Prop2, Prop3
+  } key = Key::None;
 };
 
 // Where a desktop window stands (desktop coordinates; the size it has when not in full screen), to

@@ -43,6 +43,7 @@ struct TextRecipe {
 struct ButtonRecipe {
   bool enabled;
   bool interactable;
+  bool keyFocusable;
   engine::Color normalColor, pressedColor, disabledColor;
   float pressedScale;
   int targetNode;  // node whose graphic the button tints; -1 none
@@ -85,8 +86,9 @@ void CellFactory::Read(const engine::Object& o, int parent) {
                      t.wrap, t.bold, t.lineSpacing, t.outlineColor, t.outlineWidth, t.shadowColor, t.shadowOffset});
     } else if (Is<engine::Button>(*c)) {
       const auto& b = static_cast<const engine::Button&>(*c);
-      nodes_[static_cast<size_t>(index)].components.push_back(ButtonRecipe{
-          b.enabled(), b.interactable, b.normalColor, b.pressedColor, b.disabledColor, b.pressedScale, -1});
+      nodes_[static_cast<size_t>(index)].components.push_back(ButtonRecipe{b.enabled(), b.interactable, b.keyFocusable,
+                                                                           b.normalColor, b.pressedColor,
+                                                                           b.disabledColor, b.pressedScale, -1});
     } else {
       fast_ = false;  // a widget the recipe cannot copy: build every block from the template
     }
@@ -183,6 +185,7 @@ void AddRecipe(engine::Object* o, const ComponentRecipe& rc, size_t node, int im
     auto* btn = o->AddComponent<engine::Button>();
     btn->SetEnabled(b->enabled);
     btn->interactable = b->interactable;
+    btn->keyFocusable = b->keyFocusable;
     btn->normalColor = b->normalColor;
     btn->pressedColor = b->pressedColor;
     btn->disabledColor = b->disabledColor;

@@ -157,6 +157,9 @@ class MapManager : public engine::Component {
   // At rest: no removal, motion, shuffle or settlement under way; props act at once only then.
   bool AtRest() const;
   const std::vector<PropRequest>& pendingProps() const { return pendingProps_; }
+  // The slots a tap on `slot` would break now, in slot order (the hammer: that block alone); empty
+  // when the tap would break nothing. Points: BoardModel::Score of their number.
+  void PreviewTap(int slot, std::vector<int16_t>* out);
 
   // Scene fields: "space", "minSpeed", "maxSpeed".
   void Load(const nlohmann::json& fields, engine::TemplateContext& ctx) override;

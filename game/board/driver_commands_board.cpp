@@ -9,6 +9,7 @@
 #include "engine/layout.h"
 #include "engine/object.h"
 #include "engine/world.h"
+#include "game/board/BoardLook.h"
 #include "game/board/MapManager.h"
 #include "game/board/register.h"
 #include "game/core/Limits.h"
@@ -129,4 +130,17 @@ void RegisterBoardDriverCommands() {
       },
       "board: every slot (index, x, y, state, colour, id, on-screen centre, whether its object exists), "
       "the input mask, drill and settlement flags, curRow/curColumn and the motion in progress");
+  engine::Driver::AddCommand(
+      "look",
+      [](const std::vector<std::string>&, std::string_view) -> nlohmann::json {
+        MapManager* map = FindMapManager();
+        BoardLook* look = map ? map->object().GetComponent<BoardLook>() : nullptr;
+        if (!look) return {{"ok", false}, {"error", "no BoardLook beside the MapManager"}};
+        const BoardLook::Shown& s = look->shown();
+        nlohmann::json r = {
+            {"ok", true}, {"group", s.group}, {"points", s.points}, {"cursor", s.cursor}, {"live", look->BoardLive()}};
+        if (s.cursor) r["at"] = {s.cursorX, s.cursorY};
+        return r;
+      },
+      "look: what glows before a tap (slots, points), the keyboard cursor and whether the board takes keys");
 }

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "platform/sdl/sdl_keys.h"
+
 namespace platform {
 
 SdlWindow::SdlWindow(WindowPtr window, SurfacePtr surface, std::unique_ptr<SdlRenderer> renderer,
@@ -15,6 +17,8 @@ SdlWindow::SdlWindow(WindowPtr window, SurfacePtr surface, std::unique_ptr<SdlRe
       counterPeriod_(1.0 / static_cast<double>(SDL_GetPerformanceFrequency())) {
   SDL_SetEventFilter(&SdlWindow::Filter, this);
   deferred_ = dynamic_cast<DeferredAudio*>(audio_.get());
+  // Pads already plugged in are announced as added once the subsystem is up; a desktop window only.
+  if (window_) controllers_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 }
 
 void SdlWindow::StartSound() {
@@ -25,6 +29,9 @@ SdlWindow::~SdlWindow() {
   SDL_EventFilter filter = nullptr;
   void* data = nullptr;
   if (SDL_GetEventFilter(&filter, &data) && data == this) SDL_SetEventFilter(nullptr, nullptr);
+  for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+  pads_.clear();
+  if (controllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   audio_.reset();
   renderer_.reset();
   surface_.reset();
@@ -159,6 +166,12 @@ void SdlWindow::OnWindowEvent(const SDL_WindowEvent& e, std::vector<Event>& out)
         out.push_back(ev);
       }
       break;
+    case SDL_WINDOWEVENT_LEAVE: {
+      Event ev;
+      ev.type = Event::Type::PointerLeave;
+      out.push_back(ev);
+      return;
+    }
     case SDL_WINDOWEVENT_MOVED:
       RememberWindowed();
       return;
@@ -206,10 +219,9 @@ void SdlWindow::Translate(const SDL_Event& e, std::vector<Event>& out) {
       break;
     }
     case SDL_MOUSEMOTION: {
-      // Only drags matter to the game; hovering would wake an idle loop for nothing.
-      if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) return;
+      if (e.motion.which == SDL_TOUCH_MOUSEID) return;
       const float s = PointScale();
-      ev.type = Event::Type::PointerMove;
+      ev.type = (e.motion.state & SDL_BUTTON_LMASK) ? Event::Type::PointerMove : Event::Type::PointerHover;
       ev.x = static_cast<float>(e.motion.x) * s;
       ev.y = static_cast<float>(e.motion.y) * s;
       break;
@@ -226,16 +238,32 @@ void SdlWindow::Translate(const SDL_Event& e, std::vector<Event>& out) {
       if (ev.type == Event::Type::PointerDown) renderer_->EndStart();
       break;
     case SDL_KEYDOWN:
-      if (e.key.repeat) return;  // a held Escape must not close one dialog after another
+      // A held Escape must not close one dialog after another, nor a held Enter break group after group.
+      if (e.key.repeat && !Repeats(TranslateKey(e.key.keysym))) return;
       if (e.key.keysym.sym == SDLK_F11 && window_) {
         const bool full = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN;
         SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         return;
       }
       ev.type = Event::Type::KeyDown;
-      ev.key = e.key.keysym.sym == SDLK_ESCAPE    ? Event::Key::Escape
-               : e.key.keysym.sym == SDLK_AC_BACK ? Event::Key::Back
-                                                  : Event::Key::Other;
+      ev.key = TranslateKey(e.key.keysym);
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+      // `which` is a device index here; a pad announced twice (at start and plugged) opens once.
+      if (pads_.count(SDL_JoystickGetDeviceInstanceID(e.cdevice.which))) return;
+      if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+        pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+      return;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
+        SDL_GameControllerClose(it->second);
+        pads_.erase(it);
+      }
+      return;
+    case SDL_CONTROLLERBUTTONDOWN:
+      ev.type = Event::Type::KeyDown;
+      ev.key = TranslateControllerButton(e.cbutton.button);
+      if (ev.key == Event::Key::None) return;
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:

@@ -56,6 +56,8 @@ class SdlWindow final : public Window {
 
   bool focused_ = true, minimized_ = false, active_ = true;
   std::map<SDL_FingerID, int> fingers_;  // SDL's finger ids to pointer ids 1..
+  bool controllers_ = false;             // the game controller subsystem is ours to quit
+  std::map<SDL_JoystickID, SDL_GameController*> pads_;
   uint64_t counterStart_ = 0;
   double counterPeriod_ = 0;
 };
