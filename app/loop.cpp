@@ -133,10 +133,13 @@ int RunWindowed(engine::World& world, platform::Window& window) {
         case T::Resized: haveShown = false; break;
       }
     }
-    if (!events.empty()) {
-      quietFrames = 0;
-      lastInput = window.NowSeconds();
-    }
+    // A pointer passing over the window only changes the board's preview: it draws that frame but
+    // does not wake the resting snow, as a touch, click, drag or key does.
+    const bool lively = std::any_of(events.begin(), events.end(), [](const platform::Event& e) {
+      return e.type != platform::Event::Type::PointerHover && e.type != platform::Event::Type::PointerLeave;
+    });
+    if (!events.empty()) quietFrames = 0;
+    if (lively) lastInput = window.NowSeconds();
     double now = window.NowSeconds();
     float dt = static_cast<float>(std::min(now - last, 0.25));
     last = now;
@@ -144,7 +147,7 @@ int RunWindowed(engine::World& world, platform::Window& window) {
     world.time().ambientPace = rest.Advance(now - lastLively, dt);
     world.Step(dt);
     const bool ambientOnly = OnlyAmbientMotion(world);
-    if (!events.empty() || (world.HasPerFrameWork() && !ambientOnly)) lastLively = now;
+    if (lively || (world.HasPerFrameWork() && !ambientOnly)) lastLively = now;
     window.audio().Advance(dt * world.time().timeScale);
     if (background) {  // a phone app in the background must not render
       window.StartSound();
