@@ -1,0 +1,355 @@
+#!/usr/bin/env python3
+"""Soak: plays whole contests through the headless driver with random taps, props at random moments
+and random frame lengths, and checks after every frame that the board is never stuck behind its
+input mask and, after every contest, that the saved game opens again.
+
+Usage: tools/soak.py [--contests N] [--binary build/debug/frostpop] [--seed S]
+Run it on the sanitizer build (the default binary): a sanitizer report ends the game, and the soak
+counts it as a failure with the report's first lines.
+"""
+
+import argparse
+import json
+import os
+import random
+import shutil
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+WIDTH, HEIGHT = 720, 1280
+PROPS = ("btn_rainbow", "btn_drill", "btn_rearrange")
+
+# Frame lengths in seconds: mostly ordinary frames, some hitches, some tiny and zero-length frames.
+FRAME_LENGTHS = [(1 / 60, 50), (1 / 30, 15), (0.001, 8), (0.0, 4), (0.1, 10), (0.25, 6), (0.5, 4), (1.0, 3)]
+
+
+class Failure(Exception):
+    pass
+
+
+class Game:
+    """One run of the game binary, spoken to one command and one JSON answer at a time."""
+
+    def __init__(self, binary, data_dir, seed, log_path):
+        self.log = open(log_path, "w")
+        env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+        env.setdefault("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1")
+        env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
+        self.proc = subprocess.Popen(
+            [binary, "--headless", "--script", "-", "--data-dir", data_dir, "--seed", str(seed),
+             "--size", f"{WIDTH}x{HEIGHT}"],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.log, text=True, bufsize=1, env=env)
+        self.log_path = log_path
+        self.time = 0.0  # game time, as the driver reports it
+
+    def do(self, command):
+        try:
+            self.proc.stdin.write(command + "\n")
+            self.proc.stdin.flush()
+            line = self.proc.stdout.readline()
+        except BrokenPipeError:
+            line = ""
+        if not line:
+            self.proc.wait(timeout=30)
+            raise Failure(f"the game stopped (exit {self.proc.returncode}) at '{command}':\n{self.report()}")
+        answer = json.loads(line)
+        if "time" in answer:
+            self.time = answer["time"]
+        return answer
+
+    def ok(self, command):
+        answer = self.do(command)
+        if not answer.get("ok"):
+            raise Failure(f"'{command}' failed: {json.dumps(answer)[:300]}")
+        return answer
+
+    def step(self, frames=1, dt=1 / 60):
+        return self.ok(f"step {frames} {dt:.6f}")
+
+    def active(self, path):
+        answer = self.do("find " + path)
+        return answer.get("ok") and answer["object"].get("activeInHierarchy", False)
+
+    def interactable(self, path):
+        answer = self.do("find " + path)
+        return answer.get("ok") and answer["object"].get("activeInHierarchy") and answer["object"].get(
+            "interactable", False)
+
+    def screens(self):
+        return self.ok("screens")
+
+    def top(self):
+        return self.screens().get("top")
+
+    def click(self, path):
+        return self.ok("click " + path)
+
+    def tap_px(self, px, py):
+        """A tap at a point in pixels of the surface (origin top-left), through the real input routing."""
+        scale = 2560.0 / HEIGHT
+        return self.ok(f"tap {px * scale:.2f} {(HEIGHT - py) * scale:.2f}")
+
+    def report(self):
+        self.log.flush()
+        with open(self.log_path) as f:
+            lines = [l.rstrip() for l in f if l.strip()]
+        return "\n".join(lines[:25]) or "(nothing on standard error)"
+
+    def close(self):
+        if self.proc.poll() is None:
+            try:
+                self.proc.stdin.write("quit\n")
+                self.proc.stdin.close()
+            except BrokenPipeError:
+                pass
+            try:
+                self.proc.wait(timeout=60)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        self.log.close()
+        return self.proc.returncode
+
+
+def settled(game, screen):
+    sc = game.screens()
+    if sc.get("top") != screen or sc.get("pending") is not None:
+        return False
+    shown = set(sc["ui"].values())
+    return all(state == "inactive" or name in shown for name, state in sc["loaded"].items())
+
+
+def await_screen(game, screen, max_frames=400):
+    for _ in range(0, max_frames, 2):
+        if settled(game, screen):
+            return
+        game.step(2, 0.05)
+    if not settled(game, screen):
+        raise Failure(f"'{screen}' never came up; top is {game.top()}")
+
+
+def enter_contest(game):
+    """From start-up to the contest's board: the avatar choice and how-to-play screen on a first start."""
+    for _ in range(200):
+        if settled(game, "SelectHead") or settled(game, "Launch"):
+            break
+        game.step(2, 0.05)
+    if settled(game, "SelectHead"):
+        game.click(f"SelectHead/img_panel/heads/head ({random.randint(1, 4)})")
+    await_screen(game, "Launch")
+    game.click("Launch/btn_goMain")
+    await_screen(game, "Main")
+    game.click("Main/menu/btn_pvp")
+    for _ in range(200):
+        top = game.top()
+        if top in ("Map", "HowToPlay"):
+            break
+        game.step(2, 0.05)
+    if game.top() == "HowToPlay":
+        for _ in range(80):
+            if game.interactable("HowToPlay/btn_ok"):
+                break
+            game.step(1, 0.25)
+        game.click("HowToPlay/btn_ok")
+    await_screen(game, "Map")
+
+
+def groups_of(board):
+    """Slots whose block has a neighbour it would clear with (same colour, or rainbow)."""
+    cells = {}
+    for s in board.get("slots", []):
+        if s.get("exists") and s.get("active") and s.get("state") == "normal":
+            cells[(s["x"], s["y"])] = s
+    good = []
+    for (x, y), s in cells.items():
+        for n in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
+            o = cells.get(n)
+            if o and (o["color"] == s["color"] or "rainbow" in (o["color"], s["color"])):
+                good.append(s)
+                break
+    return list(cells.values()), good
+
+
+class Contest:
+    def __init__(self, game, rng, max_mask_seconds, stats):
+        self.game = game
+        self.rng = rng
+        self.max_mask = max_mask_seconds
+        self.stats = stats
+        self.mask_since = None
+        self.board = None
+        self.pending_prop = None  # a prop's dialog is open, confirm it at a random later frame
+
+    def check_mask(self):
+        """The board may hold its mask up for a removal, a fall or the settlement, never for ever."""
+        g = self.game
+        if not g.active("Map/img_mask") or g.top() != "Map":
+            self.mask_since = None
+            return
+        if self.mask_since is None:
+            self.mask_since = g.time
+            return
+        held = g.time - self.mask_since
+        if held <= self.max_mask:
+            return
+        board = g.ok("board")
+        # The next-level sequence takes 0.2 s per block left, then 0.6 s: a full board's worth is allowed.
+        limit = self.max_mask + (0.2 * len(board.get("slots", [])) + 0.6 if board.get("isSettlement") else 0)
+        if held > limit:
+            raise Failure(
+                f"the board has been behind its mask for {held:.1f} s of game time (limit {limit:.1f} s); "
+                f"board: mask={board.get('mask')} removing={board.get('removing')} atRest={board.get('atRest')} "
+                f"settlement={board.get('isSettlement')} motion={board.get('motion')}")
+
+    def frame(self):
+        dt = self.rng.choices([d for d, _ in FRAME_LENGTHS], [w for _, w in FRAME_LENGTHS])[0]
+        self.game.step(1, dt)
+        self.stats["frames"] += 1
+        self.check_mask()
+
+    def tap_block(self):
+        if self.board is None or self.rng.random() < 0.3:
+            self.board = self.game.ok("board")
+        blocks, good = groups_of(self.board)
+        pool = good if good and self.rng.random() < 0.8 else blocks
+        if not pool:
+            return
+        s = self.rng.choice(pool)
+        # The slot's centre as last read: during a fall the block may have moved on, which is the point.
+        self.game.tap_px(s["screen"][0] + self.rng.uniform(-20, 20), s["screen"][1] + self.rng.uniform(-20, 20))
+        self.board = None
+        self.stats["taps"] += 1
+
+    def use_prop(self):
+        prop = self.rng.choice(PROPS)
+        path = "Map/img_props/" + prop
+        if self.game.interactable(path):
+            self.game.click(path)
+            self.pending_prop = prop
+
+    def confirm_prop(self):
+        if self.game.top() == "DiagConfirm" and self.game.interactable("DiagConfirm/img_box/btn_yes"):
+            self.game.click("DiagConfirm/img_box/btn_yes")
+            self.stats["props"] += 1
+            self.stats["props_" + self.pending_prop.split("_", 1)[1]] += 1
+        self.pending_prop = None
+
+    def play(self, max_frames):
+        """Until the contest is won or lost; returns "win" or "defeat"."""
+        g = self.game
+        for _ in range(max_frames):
+            top = g.top()
+            if top == "Win":
+                return "win"
+            if top == "Defeat":
+                return "defeat"
+            if top == "Revive" and settled(g, "Revive"):
+                button = "Revive/btn_yes" if g.interactable("Revive/btn_yes") and self.rng.random() < 0.7 else "Revive/btn_no"
+                g.click(button)
+                self.stats["revives" if button.endswith("yes") else "declined"] += 1
+            elif self.pending_prop and self.rng.random() < 0.3:
+                self.confirm_prop()
+            elif top == "Map":
+                r = self.rng.random()
+                if r < 0.35:
+                    self.tap_block()
+                elif r < 0.38:
+                    self.use_prop()
+            self.frame()
+        raise Failure(f"the contest did not end in {max_frames} frames; top is {g.top()}")
+
+
+def check_store(binary, data_dir, seed, log_path):
+    """The saved game opens again: SQLite finds it whole, and the game reads its record without setting it aside."""
+    path = os.path.join(data_dir, "store.db")
+    db = sqlite3.connect(f"file:{path}?mode=ro", uri=True)
+    verdict = db.execute("PRAGMA integrity_check").fetchone()[0]
+    db.close()
+    if verdict != "ok":
+        raise Failure(f"store.db fails its integrity check: {verdict}")
+    game = Game(binary, data_dir, seed, log_path)
+    try:
+        record = game.ok("kv userdata")
+        json.loads(record["string"])
+    finally:
+        game.close()
+    asides = [f for f in os.listdir(data_dir) if ".damaged-" in f]
+    if asides:
+        raise Failure(f"the store set files aside: {asides}\n{open(log_path).read()[:1500]}")
+    with open(log_path) as f:
+        errors = [l for l in f if "error" in l.lower()]
+    if errors:
+        raise Failure("reopening the saved game reported: " + "".join(errors[:5]))
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("--contests", type=int, default=3)
+    ap.add_argument("--binary", default=os.path.join(ROOT, "build/debug/frostpop"))
+    ap.add_argument("--seed", type=int, default=int(time.time()) % 100000)
+    ap.add_argument("--max-mask-seconds", type=float, default=5.0,
+                    help="game time the board may stay behind its mask outside the settlement")
+    ap.add_argument("--max-frames", type=int, default=30000, help="frames a contest may take")
+    ap.add_argument("--keep", action="store_true", help="keep the saved games and logs of failed contests")
+    args = ap.parse_args()
+    if not os.access(args.binary, os.X_OK):
+        sys.exit(f"soak: no game binary at {args.binary} (build it, or pass --binary)")
+
+    stats = {k: 0 for k in ("frames", "taps", "props", "props_rainbow", "props_drill", "props_rearrange",
+                            "revives", "declined", "win", "defeat", "failures")}
+    work = tempfile.mkdtemp(prefix="frostpop-soak-")
+    data_dir = os.path.join(work, "save")  # one player across the contests, as on a real phone
+    started = time.monotonic()
+    failures = []
+    for n in range(args.contests):
+        seed = args.seed + n
+        rng = random.Random(seed)
+        random.seed(seed)
+        log = os.path.join(work, f"contest-{n}.log")
+        game = Game(args.binary, data_dir, seed, log)
+        result = "FAILED"
+        try:
+            enter_contest(game)
+            result = Contest(game, rng, args.max_mask_seconds, stats).play(args.max_frames)
+            stats[result] += 1
+            game.click("Win/btn_no" if result == "win" else "Defeat/btn_no")
+            game.step(10, 0.05)
+        except (Failure, json.JSONDecodeError, subprocess.TimeoutExpired) as e:
+            failures.append(f"contest {n} (seed {seed}): {e}")
+        code = game.close()
+        if code not in (0, None) and not any(f.startswith(f"contest {n} ") for f in failures):
+            failures.append(f"contest {n} (seed {seed}): the game exited with {code}:\n{game.report()}")
+        try:
+            check_store(args.binary, data_dir, seed, os.path.join(work, f"reopen-{n}.log"))
+        except (Failure, sqlite3.Error, json.JSONDecodeError) as e:
+            failures.append(f"contest {n} (seed {seed}): {e}")
+        failed = any(f.startswith(f"contest {n} ") for f in failures)
+        if failed:
+            # A fresh save for the next contest, so one failure does not become all of them.
+            if args.keep:
+                shutil.copytree(data_dir, os.path.join(work, f"failed-save-{n}"))
+            shutil.rmtree(data_dir, ignore_errors=True)
+        print(f"soak: contest {n + 1}/{args.contests} seed {seed}: {'FAILED' if failed else result}", flush=True)
+
+    stats["failures"] = len(failures)
+    elapsed = time.monotonic() - started
+    for f in failures:
+        print("soak: FAILURE " + f, file=sys.stderr)
+    print(f"soak: {args.contests} contests, {stats['frames']} frames, {stats['taps']} taps, "
+          f"{stats['props']} props (rainbow {stats['props_rainbow']}, hammer {stats['props_drill']}, "
+          f"shuffle {stats['props_rearrange']}), {stats['revives']} revives, "
+          f"{stats['win']} won, {stats['defeat']} lost, {stats['failures']} failures, {elapsed:.0f} s "
+          f"(seeds {args.seed}..{args.seed + args.contests - 1})")
+    if failures and args.keep:
+        print(f"soak: logs and saves kept in {work}")
+    else:
+        shutil.rmtree(work, ignore_errors=True)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
