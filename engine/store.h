@@ -22,7 +22,8 @@ class Store {
   static constexpr const char* kFileName = "store.db";
 
   // Opens (creating if needed) "<dir>/store.db". A damaged or foreign file is renamed to
-  // "store.db.damaged-<UTC time>", one error line names both paths, and the store starts empty. If no
+  // "store.db.damaged-<UTC time>", one error line names both paths, and the store starts empty (or, for
+  // a file that reads whole but whose header forbids writing, with the values it held). If no
   // file can be used at all (folder not creatable, not writable, file locked or unreadable), the store
   // keeps values in memory only, again with one error line. Never throws, never fails.
   static std::unique_ptr<Store> Open(const std::string& dir);
