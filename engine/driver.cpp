@@ -1,15 +1,19 @@
 // Headless driver: parses one command per line and answers each with one JSON line.
 #include "engine/driver.h"
 
-#include <charconv>
 #include <fmt/format.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <istream>
+#include <limits>
 #include <map>
 #include <ostream>
 #include <sstream>
 
-#include "engine/input.h"
 #include "engine/describe.h"
+#include "engine/input.h"
 #include "engine/layout.h"
 #include "engine/log.h"
 #include "engine/random.h"
@@ -34,8 +38,12 @@ std::map<std::string, Entry, std::less<>>& GameCommands() {
   return commands;
 }
 
-json Ok() { return json{{"ok", true}}; }
-json Fail(std::string message) { return json{{"ok", false}, {"error", std::move(message)}}; }
+json Ok() {
+  return json{{"ok", true}};
+}
+json Fail(std::string message) {
+  return json{{"ok", false}, {"error", std::move(message)}};
+}
 
 std::vector<std::string> SplitWords(std::string_view s) {
   std::vector<std::string> out;
@@ -45,11 +53,15 @@ std::vector<std::string> SplitWords(std::string_view s) {
   return out;
 }
 
+// Finite numbers only: from_chars also reads "nan" and "inf", which no command can use.
 bool ParseNumber(const std::string& s, double* out) {
   const char* b = s.data();
   const char* e = b + s.size();
-  auto r = std::from_chars(b, e, *out);
-  return r.ec == std::errc() && r.ptr == e;
+  double v = 0;
+  auto r = std::from_chars(b, e, v);
+  if (r.ec != std::errc() || r.ptr != e || !std::isfinite(v)) return false;
+  *out = v;
+  return true;
 }
 
 bool ParseInteger(const std::string& s, long long* out) {
@@ -59,8 +71,17 @@ bool ParseInteger(const std::string& s, long long* out) {
   return r.ec == std::errc() && r.ptr == e;
 }
 
+bool ParseUnsigned(const std::string& s, uint64_t* out) {
+  const char* b = s.data();
+  const char* e = b + s.size();
+  auto r = std::from_chars(b, e, *out);
+  return r.ec == std::errc() && r.ptr == e;
+}
+
 constexpr float kDefaultDt = 1.0f / 60.0f;
 constexpr int kMaxStepFrames = 1'000'000;
+// Far beyond any screen in layout units, yet exact in a float after scaling.
+constexpr double kMaxTapUnits = 1'000'000;
 
 }  // namespace
 
@@ -68,7 +89,9 @@ void Driver::AddCommand(std::string name, Command command, std::string help) {
   GameCommands()[std::move(name)] = Entry{std::move(command), std::move(help)};
 }
 
-bool Driver::HasCommand(std::string_view name) { return GameCommands().count(name) > 0; }
+bool Driver::HasCommand(std::string_view name) {
+  return GameCommands().count(name) > 0;
+}
 
 Driver::Driver(World& world, Resources& resources, platform::Window* window)
     : world_(world), resources_(resources), window_(window) {}
@@ -112,18 +135,22 @@ json Driver::Execute(std::string_view line) {
         px = ScreenCenter(*o);
       } else {
         double x = 0, y = 0;
-        if (args.size() != 2 || !ParseNumber(args[0], &x) || !ParseNumber(args[1], &y))
-          return Fail("tap: X Y in layout units (1440 x 2560 reference, origin bottom-left)");
+        if (args.size() != 2 || !ParseNumber(args[0], &x) || !ParseNumber(args[1], &y) || std::abs(x) > kMaxTapUnits ||
+            std::abs(y) > kMaxTapUnits)
+          return Fail(fmt::format(
+              "tap: X Y in layout units (1440 x 2560 reference, origin bottom-left), each within ±{}", kMaxTapUnits));
         float scale = world_.screenHeight() / 2560.0f;
         px = {static_cast<float>(x) * scale, world_.screenHeight() - static_cast<float>(y) * scale};
       }
-      Object* hit = Raycast(world_, px);
+      // Named before the frame: the tap's own frame may destroy what it hit (a hammer on a won
+      // board's last block starts the next-level sequence at once).
+      const Object* hit = Raycast(world_, px);
+      r["target"] = hit ? json(hit->Path()) : json(nullptr);
       world_.QueuePointer({PointerEvent::Type::Down, px, 0});
       world_.QueuePointer({PointerEvent::Type::Up, px, 0});
       StepFrame(kDefaultDt);
       r["x"] = px.x;
       r["y"] = px.y;
-      r["target"] = hit ? json(hit->Path()) : json(nullptr);
       return r;
     }
     if (cmd == "find") {
@@ -156,9 +183,16 @@ json Driver::Execute(std::string_view line) {
         value.erase(0, value.find_first_not_of(" \t"));
         long long i = 0;
         double f = 0;
-        if (ParseInteger(value, &i)) s.SetInt(key, static_cast<int>(i));
-        else if (ParseNumber(value, &f)) s.SetFloat(key, static_cast<float>(f));
-        else s.SetString(key, value);
+        if (ParseInteger(value, &i)) {
+          if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max())
+            return Fail("kv: a whole VALUE must fit in 32 bits");
+          s.SetInt(key, static_cast<int>(i));
+        } else if (ParseNumber(value, &f)) {
+          if (std::abs(f) > std::numeric_limits<float>::max()) return Fail("kv: VALUE is too large for a float");
+          s.SetFloat(key, static_cast<float>(f));
+        } else {
+          s.SetString(key, value);
+        }
       }
       json r = Ok();
       r["key"] = key;
@@ -198,9 +232,10 @@ json Driver::Execute(std::string_view line) {
       return r;
     }
     if (cmd == "seed") {
-      long long n = 0;
-      if (args.size() != 1 || !ParseInteger(args[0], &n)) return Fail("seed: N (a whole number)");
-      Random::Seed(static_cast<uint64_t>(n));
+      uint64_t n = 0;
+      if (args.size() != 1 || !ParseUnsigned(args[0], &n))
+        return Fail(fmt::format("seed: N (a whole number from 0 to {})", std::numeric_limits<uint64_t>::max()));
+      Random::Seed(n);
       return Ok();
     }
     if (cmd == "quit") {
@@ -208,8 +243,8 @@ json Driver::Execute(std::string_view line) {
       return Ok();
     }
     if (cmd == "help" || cmd.empty()) {
-      json names = {"step N [DT]", "click PATH", "tap X Y", "find PATH", "tree [PATH]", "kv KEY [VALUE]",
-                    "screenshot FILE", "sounds", "log", "seed N", "quit"};
+      json names = {"step N [DT]",     "click PATH", "tap X Y", "find PATH", "tree [PATH]", "kv KEY [VALUE]",
+                    "screenshot FILE", "sounds",     "log",     "seed N",    "quit"};
       for (auto& [name, e] : GameCommands()) names.push_back(e.help.empty() ? name : e.help);
       json r = Ok();
       r["commands"] = names;

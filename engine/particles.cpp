@@ -341,20 +341,86 @@ namespace {
 
 using nlohmann::json;
 
-// A number, or [min, max].
-bool ReadRange(const json& j, const char* key, FloatRange* out) {
-  auto it = j.find(key);
-  if (it == j.end()) return false;
-  if (it->is_number()) {
-    out->min = out->max = it->get<float>();
+// The bounds of every number of a particle template: wide enough for any effect, narrow enough
+// that no setting can stall a frame (a prewarm runs the whole span at load) or overflow a float.
+struct Bounds {
+  double lo, hi;
+  const char* unit;
+};
+constexpr Bounds kSeconds{0, 120, "seconds"};
+constexpr Bounds kRate{0, 100000, "particles per second"};
+constexpr Bounds kCount{0, kPoolLimit, "particles"};
+constexpr Bounds kSpeed{-10000, 10000, "units per second"};
+constexpr Bounds kSize{0, 10000, "units"};
+constexpr Bounds kAngle{-36000, 36000, "degrees"};
+constexpr Bounds kSpin{-36000, 36000, "degrees per second"};
+constexpr Bounds kSpread{0, 360, "degrees"};
+constexpr Bounds kGravity{-10000, 10000, "units per second²"};
+constexpr Bounds kDrag{0, 1000, "per second"};
+constexpr Bounds kLifeShare{0, 1, "of a particle's life"};
+constexpr Bounds kFactor{0, 10000, "times"};
+
+// Reads the template's fields, naming every one that is mistyped or out of its bounds; `bad` tells
+// whether any was, in which case none of the fields are taken.
+class FieldReader {
+ public:
+  explicit FieldReader(TemplateContext& ctx) : ctx_(ctx) {}
+  bool bad() const { return bad_; }
+
+  // `field` names the template field in the message ("bursts", "shape" …), `what` the value in it.
+  bool Number(const json& v, const char* field, Bounds b, double* out, const char* what = nullptr) {
+    if (!v.is_number()) return Fail(fmt::format("particle field \"{}\"{} must be a number", field, Of(what)));
+    const double x = v.get<double>();
+    if (!(x >= b.lo && x <= b.hi))
+      return Fail(fmt::format("particle field \"{}\"{} is {}; it must be from {} to {} {}", field, Of(what), x, b.lo,
+                              b.hi, b.unit));
+    *out = x;
     return true;
   }
-  if (it->is_array() && it->size() == 2 && (*it)[0].is_number() && (*it)[1].is_number()) {
-    *out = {(*it)[0].get<float>(), (*it)[1].get<float>()};
-    return true;
+  void Float(const json& j, const char* key, Bounds b, float* out, const char* field = nullptr) {
+    auto it = j.find(key);
+    if (it == j.end()) return;
+    double x = 0;
+    if (Number(*it, field ? field : key, b, &x, field ? key : nullptr)) *out = static_cast<float>(x);
   }
-  return false;
-}
+  void Int(const json& j, const char* key, Bounds b, int* out) {
+    auto it = j.find(key);
+    if (it == j.end()) return;
+    double x = 0;
+    if (!Number(*it, key, b, &x)) return;
+    if (x != std::floor(x)) {
+      Fail(fmt::format("particle field \"{}\" is {}; it must be a whole number", key, x));
+      return;
+    }
+    *out = static_cast<int>(x);
+  }
+  // A number, or [min, max].
+  void Range(const json& j, const char* key, Bounds b, FloatRange* out) {
+    auto it = j.find(key);
+    if (it == j.end()) return;
+    double lo = 0, hi = 0;
+    if (it->is_number()) {
+      if (Number(*it, key, b, &lo)) out->min = out->max = static_cast<float>(lo);
+      return;
+    }
+    if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number()) {
+      Fail(fmt::format("particle field \"{}\" is a number or [min, max]", key));
+      return;
+    }
+    if (Number((*it)[0], key, b, &lo, "min") && Number((*it)[1], key, b, &hi, "max"))
+      *out = {static_cast<float>(lo), static_cast<float>(hi)};
+  }
+  bool Fail(const std::string& message) {
+    ctx_.Warn(message + "; none of the template's particle settings are used");
+    bad_ = true;
+    return false;
+  }
+
+ private:
+  static std::string Of(const char* what) { return what ? fmt::format(" ({})", what) : std::string(); }
+  TemplateContext& ctx_;
+  bool bad_ = false;
+};
 
 const json kNone = json::array();
 
@@ -368,57 +434,60 @@ bool ReadColorValue(const json& v, Color* out) {
 void ParticleSystem::Load(const nlohmann::json& fields, TemplateContext& ctx) {
   Graphic::Load(fields, ctx);
   ParticleSettings s = settings_;
-  ReadFloat(fields, "duration", &s.duration);
+  FieldReader read(ctx);
+  read.Float(fields, "duration", kSeconds, &s.duration);
   ReadBool(fields, "loop", &s.loop);
   ReadBool(fields, "playOnAwake", &s.playOnAwake);
   ReadBool(fields, "prewarm", &s.prewarm);
-  ReadInt(fields, "maxParticles", &s.maxParticles);
-  ReadFloat(fields, "rate", &s.rate);
-  const std::pair<const char*, FloatRange*> ranges[] = {{"lifetime", &s.lifetime},
-                                                        {"startSpeed", &s.startSpeed},
-                                                        {"startSize", &s.startSize},
-                                                        {"startRotation", &s.startRotation},
-                                                        {"angularVelocity", &s.angularVelocity}};
-  for (auto [key, range] : ranges)
-    if (fields.contains(key) && !ReadRange(fields, key, range))
-      ctx.Warn(fmt::format("particle field \"{}\" is a number or [min, max]", key));
+  read.Int(fields, "maxParticles", kCount, &s.maxParticles);
+  read.Float(fields, "rate", kRate, &s.rate);
+  read.Range(fields, "lifetime", kSeconds, &s.lifetime);
+  read.Range(fields, "startSpeed", kSpeed, &s.startSpeed);
+  read.Range(fields, "startSize", kSize, &s.startSize);
+  read.Range(fields, "startRotation", kAngle, &s.startRotation);
+  read.Range(fields, "angularVelocity", kSpin, &s.angularVelocity);
   if (fields.contains("startColor") && !ReadColor(fields, "startColor", &s.startColor))
     ctx.Warn("particle field \"startColor\" is \"#rrggbb[aa]\" or [r, g, b, a]");
-  ReadFloat(fields, "gravity", &s.gravity);
-  ReadFloat(fields, "drag", &s.drag);
+  read.Float(fields, "gravity", kGravity, &s.gravity);
+  read.Float(fields, "drag", kDrag, &s.drag);
 
   if (auto b = fields.find("bursts"); b != fields.end()) {
     s.bursts.clear();
     for (const json& e : b->is_array() ? *b : kNone) {
       // [t, count] or {"t": .., "count": ..}
-      ParticleBurst burst;
-      bool ok = false;
-      if (e.is_array() && e.size() == 2 && e[0].is_number() && e[1].is_number()) {
-        burst = {e[0].get<float>(), static_cast<int>(e[1].get<double>())};
-        ok = true;
-      } else if (e.is_object()) {
-        ok = ReadFloat(e, "t", &burst.t) && ReadInt(e, "count", &burst.count);
+      const json* t = nullptr;
+      const json* count = nullptr;
+      if (e.is_array() && e.size() == 2) {
+        t = &e[0];
+        count = &e[1];
+      } else if (e.is_object() && e.contains("t") && e.contains("count")) {
+        t = &e["t"];
+        count = &e["count"];
       }
-      if (ok && burst.count >= 0 && burst.t >= 0)
-        s.bursts.push_back(burst);
-      else
+      double at = 0, n = 0;
+      if (!t) {
         ctx.Warn("a particle burst is [t, count]");
+      } else if (read.Number(*t, "bursts", kSeconds, &at, "t") && read.Number(*count, "bursts", kCount, &n, "count")) {
+        s.bursts.push_back({static_cast<float>(at), static_cast<int>(n)});
+      }
     }
   }
   if (auto d = fields.find("direction"); d != fields.end()) {
     if (!d->is_object())
       ctx.Warn("particle \"direction\" is {\"angle\": degrees, \"spread\": degrees}");
     else {
-      ReadFloat(*d, "angle", &s.directionAngle);
-      ReadFloat(*d, "spread", &s.spread);
+      read.Float(*d, "angle", kAngle, &s.directionAngle, "direction");
+      read.Float(*d, "spread", kSpread, &s.spread, "direction");
     }
   }
   if (auto g = fields.find("colorOverLife"); g != fields.end()) {
     s.colorOverLife.clear();
     for (const json& k : g->is_array() ? *g : kNone) {
       ColorKey key;
+      double t = 0;
       if (k.is_array() && k.size() == 2 && k[0].is_number() && ReadColorValue(k[1], &key.color)) {
-        key.t = k[0].get<float>();
+        if (!read.Number(k[0], "colorOverLife", kLifeShare, &t, "t")) continue;
+        key.t = static_cast<float>(t);
         s.colorOverLife.push_back(key);
       } else {
         ctx.Warn("a colorOverLife key is [t, \"#rrggbbaa\"]");
@@ -428,10 +497,12 @@ void ParticleSystem::Load(const nlohmann::json& fields, TemplateContext& ctx) {
   if (auto c = fields.find("sizeOverLife"); c != fields.end()) {
     s.sizeOverLife.clear();
     for (const json& k : c->is_array() ? *c : kNone) {
-      if (k.is_array() && k.size() == 2 && k[0].is_number() && k[1].is_number())
-        s.sizeOverLife.push_back({k[0].get<float>(), k[1].get<float>()});
-      else
+      double t = 0, factor = 0;
+      if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_number())
         ctx.Warn("a sizeOverLife key is [t, factor]");
+      else if (read.Number(k[0], "sizeOverLife", kLifeShare, &t, "t") &&
+               read.Number(k[1], "sizeOverLife", kFactor, &factor, "factor"))
+        s.sizeOverLife.push_back({static_cast<float>(t), static_cast<float>(factor)});
     }
   }
   if (auto sh = fields.find("shape"); sh != fields.end()) {
@@ -442,10 +513,17 @@ void ParticleSystem::Load(const nlohmann::json& fields, TemplateContext& ctx) {
       s.shape = EmitShape::Point;
     } else if (type == "circle") {
       s.shape = EmitShape::Circle;
-      ReadFloat(*sh, "radius", &s.radius);
+      read.Float(*sh, "radius", kSize, &s.radius, "shape");
     } else if (type == "box") {
       s.shape = EmitShape::Box;
-      ReadVec2(*sh, "size", &s.boxSize);
+      if (auto size = sh->find("size"); size != sh->end()) {
+        double w = 0, h = 0;
+        if (!size->is_array() || size->size() != 2)
+          read.Fail("particle field \"shape\" (size) is [width, height]");
+        else if (read.Number((*size)[0], "shape", kSize, &w, "width") &&
+                 read.Number((*size)[1], "shape", kSize, &h, "height"))
+          s.boxSize = {static_cast<float>(w), static_cast<float>(h)};
+      }
     } else {
       ctx.Warn(fmt::format("unknown particle shape '{}' (point, circle, box)", type));
     }
@@ -459,9 +537,10 @@ void ParticleSystem::Load(const nlohmann::json& fields, TemplateContext& ctx) {
     else
       ctx.Warn(fmt::format("unknown particle space '{}' (local, world)", space));
   }
-  if (s.maxParticles > kPoolLimit) ctx.Warn(fmt::format("maxParticles {} is more than {}", s.maxParticles, kPoolLimit));
-  if (s.loop && s.duration <= 0) ctx.Warn("a looping particle system needs a duration; it plays once");
-  SetSettings(std::move(s));
+  if (!read.bad()) {
+    if (s.loop && s.duration <= 0) ctx.Warn("a looping particle system needs a duration; it plays once");
+    SetSettings(std::move(s));
+  }
 
   std::string sprite;
   if (ReadString(fields, "sprite", &sprite) && !sprite.empty()) {

@@ -2,8 +2,11 @@
 // creation hooks of the whole tree, so that a component's Awake sees its finished subtree.
 #include "engine/template.h"
 
-#include <deque>
 #include <fmt/format.h>
+
+#include <cmath>
+#include <deque>
+#include <limits>
 
 #include "engine/component.h"
 #include "engine/log.h"
@@ -34,17 +37,30 @@ void TemplateContext::Finish() {
   pending_.clear();
 }
 
+namespace {
+
+// A JSON number a float holds without becoming infinite.
+bool AsFloat(const json& v, float* out) {
+  if (!v.is_number()) return false;
+  const double x = v.get<double>();
+  if (!(std::abs(x) <= std::numeric_limits<float>::max())) return false;
+  *out = static_cast<float>(x);
+  return true;
+}
+
+}  // namespace
+
 bool ReadFloat(const json& j, const char* key, float* out) {
   auto it = j.find(key);
-  if (it == j.end() || !it->is_number()) return false;
-  *out = it->get<float>();
-  return true;
+  return it != j.end() && AsFloat(*it, out);
 }
 
 bool ReadInt(const json& j, const char* key, int* out) {
   auto it = j.find(key);
   if (it == j.end() || !it->is_number()) return false;
-  *out = static_cast<int>(it->get<double>());
+  const double x = it->get<double>();
+  if (x != std::floor(x) || x < std::numeric_limits<int>::min() || x > std::numeric_limits<int>::max()) return false;
+  *out = static_cast<int>(x);
   return true;
 }
 
@@ -65,13 +81,13 @@ bool ReadString(const json& j, const char* key, std::string* out) {
 bool ReadVec2(const json& j, const char* key, Vec2* out) {
   auto it = j.find(key);
   if (it == j.end()) return false;
-  if (it->is_number()) {
-    float v = it->get<float>();
-    *out = {v, v};
+  float x = 0, y = 0;
+  if (AsFloat(*it, &x)) {
+    *out = {x, x};
     return true;
   }
-  if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number()) return false;
-  *out = {(*it)[0].get<float>(), (*it)[1].get<float>()};
+  if (!it->is_array() || it->size() != 2 || !AsFloat((*it)[0], &x) || !AsFloat((*it)[1], &y)) return false;
+  *out = {x, y};
   return true;
 }
 
@@ -81,10 +97,8 @@ bool ReadColor(const json& j, const char* key, Color* out) {
   if (it->is_string()) return ParseColor(it->get<std::string>(), out);
   if (!it->is_array() || (it->size() != 3 && it->size() != 4)) return false;
   float c[4] = {1, 1, 1, 1};
-  for (size_t i = 0; i < it->size(); ++i) {
-    if (!(*it)[i].is_number()) return false;
-    c[i] = (*it)[i].get<float>();
-  }
+  for (size_t i = 0; i < it->size(); ++i)
+    if (!AsFloat((*it)[i], &c[i])) return false;
   *out = {c[0], c[1], c[2], c[3]};
   return true;
 }

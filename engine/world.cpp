@@ -2,6 +2,7 @@
 #include "engine/world.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/component.h"
 #include "engine/log.h"
@@ -136,7 +137,7 @@ void World::Step(float dt) {
   World* saved = g_current;
   g_current = this;
   stepping_ = true;
-  if (dt < 0) dt = 0;
+  if (!std::isfinite(dt) || dt < 0) dt = 0;  // one frame of NaN would make the clock NaN for good
   time_.unscaledDeltaTime = dt;
   time_.deltaTime = dt * time_.timeScale;
   time_.unscaledTime += dt;

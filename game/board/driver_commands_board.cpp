@@ -1,4 +1,6 @@
 // Driver command "board": every slot of the grid with its block, and the board engine's flags.
+#include <fmt/format.h>
+
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -9,6 +11,7 @@
 #include "engine/world.h"
 #include "game/board/MapManager.h"
 #include "game/board/register.h"
+#include "game/core/Limits.h"
 
 namespace {
 
@@ -101,6 +104,10 @@ nlohmann::json SetBoard(const std::vector<std::string>& rows) {
   if (rows.size() < 2) return {{"ok", false}, {"error", "board_set needs the extra top row and at least one row"}};
   const size_t width = rows[0].size();
   const int rowCount = static_cast<int>(rows.size()) - 1;
+  if (width != static_cast<size_t>(limits::kColumns) || rowCount > limits::kMaxRows)
+    return {{"ok", false},
+            {"error", fmt::format("board_set builds boards of {} columns and 1 to {} rows under the extra top row",
+                                  limits::kColumns, limits::kMaxRows)}};
   std::vector<std::optional<CellColor>> layout(width * rows.size());
   for (size_t r = 0; r < rows.size(); ++r) {
     if (rows[r].size() != width) return {{"ok", false}, {"error", "every row needs the same number of letters"}};

@@ -1,16 +1,25 @@
 // Event records by field name: one small field table per record type.
 #include "game/core/EventRecordJson.h"
 
+#include <fmt/format.h>
+
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
 #include <vector>
+
+#include "game/core/Limits.h"
 
 namespace Assets::Scripts::Event {
 
 using nlohmann::json;
 
 namespace {
+
+constexpr int32_t kInt32Max = std::numeric_limits<int32_t>::max();
+constexpr int32_t kMaxSceneIndex = 1000;
+constexpr double kMaxWorldUnits = 1e6;  // a break effect far off the screen, still exact in a float
 
 using Setter = std::function<bool(EventArgs&, const json&, std::string*)>;
 using Getter = std::function<json(const EventArgs&)>;
@@ -71,12 +80,25 @@ bool ReadEnum(const json& v, E* out, int count, std::optional<E> (*fromString)(s
   return true;
 }
 
+// Whole numbers from `lo` to `hi`: what the game can build or add to without overflowing.
+bool ReadBounded(const json& v, int32_t lo, int32_t hi, int32_t* out, std::string* error) {
+  int32_t n = 0;
+  if (!ReadInt32(v, &n, error)) return false;
+  if (n < lo || n > hi) {
+    *error = fmt::format("is {}; it must be from {} to {}", n, lo, hi);
+    return false;
+  }
+  *out = n;
+  return true;
+}
+
 template <class R>
-Field IntField(const char* name, int32_t R::*member) {
-  return {
-      name,
-      [member](EventArgs& a, const json& v, std::string* e) { return ReadInt32(v, &(static_cast<R&>(a).*member), e); },
-      [member](const EventArgs& a) { return json(static_cast<const R&>(a).*member); }};
+Field IntField(const char* name, int32_t R::*member, int32_t lo, int32_t hi) {
+  return {name,
+          [member, lo, hi](EventArgs& a, const json& v, std::string* e) {
+            return ReadBounded(v, lo, hi, &(static_cast<R&>(a).*member), e);
+          },
+          [member](const EventArgs& a) { return json(static_cast<const R&>(a).*member); }};
 }
 
 template <class R>
@@ -107,22 +129,25 @@ const std::map<std::string_view, RecordType>& Records() {
     m["ArgCell"] = {
         "ArgCell",
         [] { return std::make_shared<ArgCell>(); },
-        {IntField("id", &ArgCell::id),
-         IntField("x", &ArgCell::x),
-         IntField("y", &ArgCell::y),
+        {IntField("id", &ArgCell::id, 0, limits::kMaxSlots - 1),
+         IntField("x", &ArgCell::x, 0, limits::kColumns - 1),
+         IntField("y", &ArgCell::y, 0, limits::kMaxRows),  // the extra top row too
          {"state",
           [](EventArgs& a, const json& v, std::string* e) {
             return ReadEnum(v, &static_cast<ArgCell&>(a).state, 4, &StateFromText, e);
           },
           [](const EventArgs& a) { return json(std::string(ToString(static_cast<const ArgCell&>(a).state))); }},
          ColorField("color", &ArgCell::color)}};
-    m["ArgMap"] = {"ArgMap",
-                   [] { return std::make_shared<ArgMap>(); },
-                   {IntField("level", &ArgMap::level), IntField("row", &ArgMap::row),
-                    IntField("column", &ArgMap::column), IntField("colorCount", &ArgMap::colorCount),
-                    IntField("line", &ArgMap::line), BoolField("isFirst", &ArgMap::isFirst)}};
-    m["ArgIntSingle"] = {
-        "ArgIntSingle", [] { return std::make_shared<ArgIntSingle>(); }, {IntField("index", &ArgIntSingle::index)}};
+    m["ArgMap"] = {
+        "ArgMap",
+        [] { return std::make_shared<ArgMap>(); },
+        {IntField("level", &ArgMap::level, 0, limits::kMaxLevel), IntField("row", &ArgMap::row, 0, limits::kMaxRows),
+         IntField("column", &ArgMap::column, 0, limits::kColumns),
+         IntField("colorCount", &ArgMap::colorCount, 0, limits::kMaxColors),
+         IntField("line", &ArgMap::line, 0, kInt32Max), BoolField("isFirst", &ArgMap::isFirst)}};
+    m["ArgIntSingle"] = {"ArgIntSingle",
+                         [] { return std::make_shared<ArgIntSingle>(); },
+                         {IntField("index", &ArgIntSingle::index, 0, kMaxSceneIndex)}};
     m["ArgBreakInfo"] = {"ArgBreakInfo",
                          [] { return std::make_shared<ArgBreakInfo>(); },
                          {{"pos",
@@ -138,7 +163,12 @@ const std::map<std::string_view, RecordType>& Records() {
                                  *e = "expects numbers";
                                  return false;
                                }
-                               c[i] = v[i].get<float>();
+                               const double x = v[i].get<double>();
+                               if (!(std::abs(x) <= kMaxWorldUnits)) {
+                                 *e = fmt::format("holds {}; each must be within ±{}", x, kMaxWorldUnits);
+                                 return false;
+                               }
+                               c[i] = static_cast<float>(x);
                              }
                              p = {c[0], c[1], c[2]};
                              return true;
@@ -150,7 +180,8 @@ const std::map<std::string_view, RecordType>& Records() {
                           ColorField("color", &ArgBreakInfo::color)}};
     m["ArgComboInfo"] = {"ArgComboInfo",
                          [] { return std::make_shared<ArgComboInfo>(); },
-                         {IntField("combo", &ArgComboInfo::combo), IntField("score", &ArgComboInfo::score)}};
+                         {IntField("combo", &ArgComboInfo::combo, 0, limits::kMaxSlots),
+                          IntField("score", &ArgComboInfo::score, 0, limits::kMaxTotalScore)}};
     m["ArgString"] = {"ArgString",
                       [] { return std::make_shared<ArgString>(); },
                       {{"str",
@@ -163,10 +194,11 @@ const std::map<std::string_view, RecordType>& Records() {
                           return true;
                         },
                         [](const EventArgs& a) { return json(static_cast<const ArgString&>(a).str); }}}};
-    m["ArgLevelTarget"] = {"ArgLevelTarget",
-                           [] { return std::make_shared<ArgLevelTarget>(); },
-                           {BoolField("show", &ArgLevelTarget::show), IntField("level", &ArgLevelTarget::level),
-                            IntField("score", &ArgLevelTarget::score)}};
+    m["ArgLevelTarget"] = {
+        "ArgLevelTarget",
+        [] { return std::make_shared<ArgLevelTarget>(); },
+        {BoolField("show", &ArgLevelTarget::show), IntField("level", &ArgLevelTarget::level, 0, limits::kMaxLevel + 1),
+         IntField("score", &ArgLevelTarget::score, 0, kInt32Max)}};
     m["ArgProps"] = {"ArgProps",
                      [] { return std::make_shared<ArgProps>(); },
                      {BoolField("drill", &ArgProps::drill), BoolField("rainbow", &ArgProps::rainbow),

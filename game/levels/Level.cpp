@@ -5,14 +5,15 @@
 #include <fmt/format.h>
 
 #include "engine/json_util.h"
+#include "game/core/Limits.h"
 #include "game/levels/JsonFields.h"
 
 namespace {
 
-constexpr int kColumns = 5;  // the grid's coordinate rule is built for five columns
-constexpr int kMinRows = 5;  // generation and the shuffle read the centre slot 22
-constexpr int kMaxRows = 9;  // what the in-game screen's board tray holds
-constexpr int kMaxColors = 5;
+using limits::kColumns;
+using limits::kMaxColors;
+using limits::kMaxRows;
+using limits::kMinRows;
 
 bool ReadMember(const nlohmann::json& level, const char* key, int32_t* out, std::string* why) {
   auto it = level.find(key);

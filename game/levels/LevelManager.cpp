@@ -18,6 +18,7 @@
 #include "game/core/GameMode.h"
 #include "game/core/GameSettings.h"
 #include "game/core/GlobalData.h"
+#include "game/core/Limits.h"
 
 using namespace Assets::Scripts::Event;
 
@@ -205,8 +206,9 @@ Userdata LevelManager::SaveUserdata() {
   Userdata u;
   u.id = g->id;
   u.username = g->username;
-  u.curScroe = g->totalScore;
-  u.curLevel = g->curLevel;
+  // Never a record that the next start would take for a damaged one.
+  u.curScroe = std::clamp(g->totalScore, 0, limits::kMaxTotalScore);
+  u.curLevel = std::clamp(g->curLevel, 0, limits::kMaxLevel);
   engine::Prefs().SetString(str_key, u.ToJson());
   return u;
 }

@@ -256,4 +256,50 @@ TEST_F(Particles, BadFieldsAreReported) {
   Log::SetEcho(true);
 }
 
+// A number beyond what an effect can mean is named with its template and field, and none of the
+// template's settings are taken: a prewarm of 1e30 seconds would never end, before the first frame.
+TEST_F(Particles, NumbersOutOfBoundsAreNamedAndNothingIsApplied) {
+  Log::SetEcho(false);
+  const char* cases[][2] = {
+      {R"({"duration": 1e30, "loop": true, "prewarm": true})", "\"duration\""},
+      {R"({"lifetime": 1e30, "loop": true, "prewarm": true})", "\"lifetime\""},
+      {R"({"lifetime": [0.5, 1e39]})", "\"lifetime\""},
+      {R"({"duration": -1})", "\"duration\""},
+      {R"({"rate": 1e12})", "\"rate\""},
+      {R"({"maxParticles": 1e12})", "\"maxParticles\""},
+      {R"({"startSpeed": 1e39})", "\"startSpeed\""},
+      {R"({"gravity": -1e39})", "\"gravity\""},
+      {R"({"drag": 1e9})", "\"drag\""},
+      {R"({"bursts": [[0, 1e12]]})", "\"bursts\""},
+      {R"({"bursts": [[1e30, 1]]})", "\"bursts\""},
+      {R"({"direction": {"angle": 1e39}})", "\"direction\""},
+      {R"({"shape": {"type": "circle", "radius": 1e39}})", "\"shape\""},
+      {R"({"sizeOverLife": [[0, 1e39]]})", "\"sizeOverLife\""},
+  };
+  for (auto& [fields, name] : cases) {
+    Object* o = world.CreateObject("bad");
+    auto* ps = o->AddComponent<ParticleSystem>();
+    const ParticleSettings before = ps->settings();
+    TemplateContext ctx(o, nullptr, "Prefab/fx/bad");
+    json j = json::parse(fields);
+    j["sprite"] = "a/b";
+    j["playOnAwake"] = false;
+    j["duration"] = j.value("duration", 3.0);  // a good field next to the bad one is not taken either
+    ps->Load(j, ctx);
+    ASSERT_EQ(ctx.warnings().size(), 1u) << fields;
+    EXPECT_NE(ctx.warnings()[0].find(name), std::string::npos) << ctx.warnings()[0];
+    const std::vector<std::string> lines = Log::TakeRecorded();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("Prefab/fx/bad"), std::string::npos) << lines.back();
+    EXPECT_EQ(ps->settings().duration, before.duration) << fields;
+    EXPECT_EQ(ps->settings().lifetime.max, before.lifetime.max) << fields;
+    EXPECT_EQ(ps->settings().loop, before.loop) << fields;
+    EXPECT_EQ(ps->settings().maxParticles, before.maxParticles) << fields;
+    ps->Play();  // returns: nothing of the template was applied
+    o->Destroy();
+    world.Step(0.01f);
+  }
+  Log::SetEcho(true);
+}
+
 }  // namespace

@@ -84,6 +84,27 @@ TEST_F(Templates, InactiveRootWaitsForActivation) {
   EXPECT_TRUE(panel->sawButtonInAwake);
 }
 
+// A number a float or an int cannot hold is no value: the field stays as it was.
+TEST(TemplateFields, NumbersBeyondTheirTypeAreNotRead) {
+  const json j = json::parse(R"({"huge": 1e39, "tiny": -1e39, "big": 3e9, "half": 2.5, "ok": 7,
+                                 "pair": [1e39, 0], "colour": [1e39, 0, 0, 1]})");
+  float f = 1;
+  EXPECT_FALSE(ReadFloat(j, "huge", &f));
+  EXPECT_FALSE(ReadFloat(j, "tiny", &f));
+  EXPECT_EQ(f, 1);
+  int i = 1;
+  for (const char* key : {"huge", "big", "half"}) EXPECT_FALSE(ReadInt(j, key, &i)) << key;
+  EXPECT_EQ(i, 1);
+  EXPECT_TRUE(ReadInt(j, "ok", &i));
+  EXPECT_EQ(i, 7);
+  Vec2 v{1, 1};
+  EXPECT_FALSE(ReadVec2(j, "pair", &v));
+  EXPECT_FALSE(ReadVec2(j, "huge", &v));
+  EXPECT_EQ(v.x, 1);
+  Color c;
+  EXPECT_FALSE(ReadColor(j, "colour", &c));
+}
+
 TEST_F(Templates, BadInputIsReportedNotFatal) {
   Log::SetEcho(false);
   Log::TakeRecorded();

@@ -71,6 +71,27 @@ TEST_F(BoardDriverTest, BoardReportsMotionAndDestroyedBlocks) {
   EXPECT_TRUE(j["slots"][0]["exists"].get<bool>());
 }
 
+// A hammer on the board's last group with the line passed starts the next-level sequence in the
+// tap's own frame, and that sequence destroys the block that was hit at the end of the frame: the
+// answer still names it, read before the block was gone.
+TEST_F(BoardDriverTest, TapNamesABlockThatItsOwnFrameDestroys) {
+  AddOpponents(9);
+  Board({".....", ".....", "py..."}, 0);
+  Dispatch(EventName::Drill);
+  engine::Ref<engine::Object> block = &map->GetCurrent(0, 0)->object();
+  const engine::Vec2 px = engine::ScreenCenter(*block);
+  engine::Object* hit = engine::Raycast(*world, px);
+  ASSERT_NE(hit, nullptr);
+  const std::string path = hit->Path();
+  const float scale = world->screenHeight() / 2560.0f;
+  nlohmann::json j = driver->Execute("tap " + std::to_string(px.x / scale) + " " +
+                                     std::to_string((world->screenHeight() - px.y) / scale));
+  ASSERT_TRUE(j["ok"].get<bool>()) << j.dump();
+  EXPECT_TRUE(map->isSettlement);
+  EXPECT_FALSE(block) << "the sequence should have destroyed the block in the tap's frame";
+  EXPECT_EQ(j["target"], path);
+}
+
 TEST_F(BoardDriverTest, BoardSetBuildsALayoutAndRejectsBadLetters) {
   nlohmann::json j = driver->Execute("board_set ..... rpygb ppyyb");
   ASSERT_TRUE(j["ok"].get<bool>()) << j.dump();
@@ -80,6 +101,14 @@ TEST_F(BoardDriverTest, BoardSetBuildsALayoutAndRejectsBadLetters) {
   EXPECT_FALSE(j["ok"].get<bool>());
   j = driver->Execute("board_set ..... ppp");
   EXPECT_FALSE(j["ok"].get<bool>());
+  // Only boards the grid is built for: five columns, at most as many rows as the tray holds.
+  std::string tenRows = ".....";
+  for (int r = 0; r < 10; ++r) tenRows += " ppppp";
+  for (const std::string& rows : {std::string("...... pppppp"), std::string("... ppp ppp"), tenRows}) {
+    j = driver->Execute("board_set " + rows);
+    EXPECT_FALSE(j["ok"].get<bool>()) << rows;
+    EXPECT_EQ(Picture(), (Rows{".....", "rpygb", "ppyyb"})) << rows;
+  }
 }
 
 TEST_F(BoardDriverTest, BoardWithoutABoardSaysSo) {

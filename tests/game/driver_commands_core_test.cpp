@@ -90,12 +90,28 @@ TEST_F(DriverCommandsTest, BadRequestsAreAnsweredWithAnErrorAndNotDispatched) {
       R"(event CreateMap {"isFirst":1})",     // not a boolean
       R"(event Perfect {"x":1})",             // this event carries no record
       R"(event Combo {"combo":4294967296})",  // beyond 32 bits
+      // Within 32 bits but beyond what the game can build or add to.
+      R"(event CreateMap {"level":0,"row":2147483647,"column":5,"colorCount":3,"line":1000})",
+      R"(event CreateMap {"level":0,"row":9,"column":2147483647,"colorCount":3,"line":1000})",
+      R"(event CreateMap {"level":2147483647,"row":9,"column":5,"colorCount":3,"line":1000})",
+      R"(event CreateMap {"level":0,"row":-1,"column":5,"colorCount":3,"line":1000})",
+      R"(event CreateMap {"level":0,"row":9,"column":5,"colorCount":6,"line":1000})",
+      R"(event CreateMap {"level":0,"row":9,"column":5,"colorCount":3,"line":-1})",
+      R"(event WipeOut {"x":5,"y":0})",
+      R"(event WipeOut {"x":0,"y":-1})",
+      R"(event Combo {"combo":-1})",
+      R"(event PlayBreakFX {"pos":[1e39,0]})",  // infinite as a float
+      R"(event PlayBreakFX {"pos":[0,1e7]})",
   };
+  for (EventName n : {EventName::WipeOut, EventName::PlayBreakFX})
+    EventCenter::Instance()->AddEvent(n, EventMethod(&c, &Catcher::Take));
   for (const char* line : bad) {
     json r = Run(line);
     EXPECT_EQ(r["ok"], false) << line;
     EXPECT_TRUE(r.contains("error")) << line;
   }
+  // The message names the record's field and its bounds.
+  EXPECT_EQ(Run(R"(event CreateMap {"row":2147483647})")["error"], "ArgMap.row is 2147483647; it must be from 0 to 9");
   EXPECT_TRUE(c.got.empty());
   EXPECT_EQ(Run("event Perfect")["ok"], true);
   EXPECT_EQ(Run("event Combo null")["ok"], true);  // explicitly no record

@@ -83,7 +83,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedRecord,
                                            R"({"id":7,"username":null,"curScroe":52000,"curLevel":3})",
                                            R"({"id":7,"username":"robot","curScroe":52000,"curLevel":-3})",
                                            R"({"id":7,"username":"robot","curScroe":52000,"curLevel":3.5})",
-                                           R"({"id":7,"username":"robot","curScroe":99999999999,"curLevel":3})"));
+                                           R"({"id":7,"username":"robot","curScroe":99999999999,"curLevel":3})",
+                                           // Within 32 bits, but the next level or board overflows.
+                                           R"({"id":7,"username":"robot","curScroe":52000,"curLevel":2147483647})",
+                                           R"({"id":7,"username":"robot","curScroe":2147480000,"curLevel":3})",
+                                           R"({"id":7,"username":"robot","curScroe":52000,"curLevel":1000001})",
+                                           R"({"id":7,"username":"robot","curScroe":1000000001,"curLevel":3})"));
+
+// The largest level and total a record may hold are read as they are.
+TEST(UserdataForm, TheBoundsThemselvesAreGoodRecords) {
+  auto u = Userdata::FromJson(R"({"id":-5,"username":"a","curScroe":1000000000,"curLevel":1000000})", "t", nullptr);
+  ASSERT_TRUE(u.has_value());
+  EXPECT_EQ(u->curLevel, 1000000);
+  EXPECT_EQ(u->curScroe, 1000000000);
+}
 
 TEST_F(UserdataTest, EachDamagedCopyGetsAKeyOfItsOwn) {
   engine::Prefs().SetString("userdata", "{broken 1");
