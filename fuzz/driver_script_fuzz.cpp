@@ -5,18 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
+#include "fuzz/check.h"
 #include "fuzz/game_world.h"
 
 namespace {
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
 
 // Frames are the cost of an input: a script may ask for a million, the fuzzer gets a few hundred.
 constexpr long kMaxFramesPerLine = 60;
@@ -44,7 +40,7 @@ std::string Bounded(std::string_view line, long* framesLeft) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::GameWorld& game = fuzz::GameWorld::Get();
-  game.Restart();
+  game.Begin();
   std::string_view script(reinterpret_cast<const char*>(data), size);
   long framesLeft = kMaxFramesPerInput;
   int lines = 0;
@@ -56,14 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (first == std::string_view::npos || line[first] == '#') continue;  // as Driver::Run skips them
     ++lines;
     nlohmann::json answer = game.driver().Execute(Bounded(line, &framesLeft));
-    Check(answer.is_object() && answer.contains("ok") && answer["ok"].is_boolean());
+    FUZZ_CHECK(answer.is_object() && answer.contains("ok") && answer["ok"].is_boolean());
     // What the driver writes must be one line of JSON even for bytes that are not UTF-8.
     const std::string out = answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    Check(out.find('\n') == std::string::npos);
+    FUZZ_CHECK(out.find('\n') == std::string::npos);
   }
   // Whatever the script left behind (a sequence, a destroyed object) runs out in a few more frames.
   for (int i = 0; i < 5; ++i) game.driver().StepFrame(1.0f / 60);
-  Check(std::isfinite(game.world().time().time));
-  engine::Log::TakeRecorded();
+  FUZZ_CHECK(std::isfinite(game.world().time().time));
+  game.End();
   return 0;
 }

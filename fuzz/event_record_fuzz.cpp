@@ -5,22 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
+#include "fuzz/check.h"
 #include "fuzz/game_world.h"
 #include "game/core/EventName.h"
 #include "game/core/EventRecordJson.h"
-
-namespace {
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   namespace ev = Assets::Scripts::Event;
@@ -37,20 +29,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       nlohmann::json written = ev::RecordToJson(record);
       if (!written.is_null()) written.erase("type");
       ev::ArgPtr again;
-      Check(ev::RecordFromJson(*name, written, &again, &error));
+      FUZZ_CHECK(ev::RecordFromJson(*name, written, &again, &error));
       nlohmann::json rewritten = ev::RecordToJson(again);
       if (!rewritten.is_null()) rewritten.erase("type");
-      Check(rewritten == written);
+      FUZZ_CHECK(rewritten == written);
     }
   }
 
   // The same line through the driver, into the game.
   fuzz::GameWorld& game = fuzz::GameWorld::Get();
-  game.Restart();
+  game.Begin();
   nlohmann::json answer = game.driver().Execute("event " + std::string(line));
-  Check(answer.is_object() && answer["ok"].is_boolean());
+  FUZZ_CHECK(answer.is_object() && answer["ok"].is_boolean());
   for (int i = 0; i < 5; ++i) game.driver().StepFrame(1.0f / 60);
-  Check(std::isfinite(game.world().time().time));
-  engine::Log::TakeRecorded();
+  FUZZ_CHECK(std::isfinite(game.world().time().time));
+  game.End();
   return 0;
 }

@@ -37,17 +37,8 @@ class GameWorld {
     return *game;
   }
 
-  // A fresh start scene over an empty store, so that each input starts from the same game: the
-  // world, the singletons and the saved values of the previous input are gone.
-  void Restart() {
-    driver_.reset();
-    world_.reset();
-    Assets::Scripts::Event::EventCenter::ResetForTests();
-    Assets::Scripts::UI::Base::LoadingManager::ResetForTests();
-    Assets::Scripts::UI::Base::DiagManager::ResetForTests();
-    GlobalData::ResetForTests();
-    Assets::Scripts::UI::Base::UIManager::SetInstance(nullptr);
-    engine::SetPrefs(nullptr);
+  // A fresh start scene over an empty store, so that each input starts from the same game.
+  void Begin() {
     std::error_code ec;
     std::filesystem::remove_all(storeDir_, ec);
     engine::SetPrefs(engine::Store::Open(storeDir_));
@@ -62,6 +53,21 @@ class GameWorld {
     engine::InstallUiSystems(*world_);
     if (!engine::SceneLoader::LoadNow(*world_, *resources_, 0)) std::abort();
     driver_ = std::make_unique<engine::Driver>(*world_, *resources_, nullptr);
+    engine::Log::TakeRecorded();
+  }
+
+  // The world, the singletons and the saved values of this input go before it ends: what an input
+  // allocates it frees, so libFuzzer's leak check (run again on any input that frees less than it
+  // allocates, and slow on the game's heap) stays for the inputs that really leak.
+  void End() {
+    driver_.reset();
+    world_.reset();
+    Assets::Scripts::Event::EventCenter::ResetForTests();
+    Assets::Scripts::UI::Base::LoadingManager::ResetForTests();
+    Assets::Scripts::UI::Base::DiagManager::ResetForTests();
+    GlobalData::ResetForTests();
+    Assets::Scripts::UI::Base::UIManager::SetInstance(nullptr);
+    engine::SetPrefs(nullptr);
     engine::Log::TakeRecorded();
   }
 

@@ -7,41 +7,34 @@
 #include <string>
 #include <string_view>
 
-#include "game/levels/LevelManager.h"
+#include "fuzz/check.h"
 #include "game/levels/Level.h"
-
-namespace {
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
-}  // namespace
+#include "game/levels/LevelManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   std::string error;
   auto table = ParseLevelTable(text, "Data/Level.json", &error);
   if (!table) {
-    Check(error.rfind("Data/Level.json:", 0) == 0);
+    FUZZ_CHECK(error.rfind("Data/Level.json:", 0) == 0);
     return 0;
   }
-  Check(!table->empty() && error.empty());
+  FUZZ_CHECK(!table->empty() && error.empty());
   for (size_t k = 0; k < table->size(); ++k) {
     auto it = table->find(std::to_string(k));
-    Check(it != table->end());
+    FUZZ_CHECK(it != table->end());
     const Level& l = it->second;
-    Check(l.column == 5 && l.row >= 5 && l.row <= 9 && l.colorCount >= 1 && l.colorCount <= 5 && l.line >= 0);
+    FUZZ_CHECK(l.column == 5 && l.row >= 5 && l.row <= 9 && l.colorCount >= 1 && l.colorCount <= 5 && l.line >= 0);
   }
   // Levels past the table's end: the line keeps rising and never wraps, up to the last level number.
   int32_t lastPast = -1;
   for (int32_t level : {0, 1, static_cast<int32_t>(table->size()), 1000, 195225, 2147483646, 2147483647}) {
     const Level& board = LevelManager::BoardOf(*table, level);
-    Check(board.column == 5 && board.row >= 5);
+    FUZZ_CHECK(board.column == 5 && board.row >= 5);
     const int32_t line = LevelManager::LineOf(*table, level);
-    Check(line >= 0);
+    FUZZ_CHECK(line >= 0);
     if (static_cast<size_t>(level) < table->size()) continue;
-    Check(line >= lastPast);
+    FUZZ_CHECK(line >= lastPast);
     lastPast = line;
   }
   return 0;

@@ -1,6 +1,6 @@
 // Any bytes as store.db, opened through the engine's store: never a crash or a leak. A file it cannot
-// use is set aside (kept, byte for byte) and the store starts empty; a file it takes gives values that
-// survive a write and a reopen, and the file of every store it made opens again without damage.
+// use is set aside (kept, byte for byte) and the store starts anew; the values it gives survive a write
+// and a reopen, and the file of every store it made opens again without damage.
 #include <unistd.h>
 
 #include <cmath>
@@ -14,19 +14,17 @@
 
 #include "engine/log.h"
 #include "engine/store.h"
+#include "fuzz/check.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
+// On the heap and never freed: the exit handler that removes the folder runs after static destructors.
 const std::string& Dir() {
-  static const std::string dir = [] {
+  static const std::string* dir = [] {
     const char* base = fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-    std::string d = std::string(base) + "/frostpop-store-fuzz-" + std::to_string(::getpid());
+    auto* d = new std::string(std::string(base) + "/frostpop-store-fuzz-" + std::to_string(::getpid()));
     std::atexit([] {
       std::error_code ec;
       fs::remove_all(Dir(), ec);
@@ -34,7 +32,7 @@ const std::string& Dir() {
     engine::Log::SetEcho(false);
     return d;
   }();
-  return dir;
+  return *dir;
 }
 
 std::string Read(const fs::path& p) {
@@ -56,19 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> keys;
   {
     auto store = engine::Store::Open(dir);
-    Check(store->Persistent());  // the folder is ours: a damaged file is moved away, never the store lost
-    bool setAside = false;
-    for (const auto& e : fs::directory_iterator(dir)) {
-      if (e.path().filename().string().rfind("store.db.damaged-", 0) != 0) continue;
-      setAside = true;
-      Check(Read(e.path()) == bytes);
-    }
-    if (setAside) Check(store->Keys().empty());
+    FUZZ_CHECK(store->Persistent());  // the folder is ours: a damaged file is moved away, never the store lost
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().filename().string().rfind("store.db.damaged-", 0) == 0) FUZZ_CHECK(Read(e.path()) == bytes);
     keys = store->Keys();
     for (const auto& key : keys) {
-      Check(store->HasKey(key));
+      FUZZ_CHECK(store->HasKey(key));
       const float f = store->GetFloat(key, 0.f);
-      Check(!std::isnan(f));
+      FUZZ_CHECK(!std::isnan(f));
       (void)store->GetInt(key, 0);
       (void)store->GetString(key, "");
     }
@@ -77,14 +70,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const auto asideFiles = [&] {
     int n = 0;
-    for (const auto& e : fs::directory_iterator(dir)) n += e.path().filename().string().rfind("store.db.damaged-", 0) == 0;
+    for (const auto& e : fs::directory_iterator(dir))
+      n += e.path().filename().string().rfind("store.db.damaged-", 0) == 0;
     return n;
   };
   const int aside = asideFiles();
   auto again = engine::Store::Open(dir);
-  Check(again->Persistent() && asideFiles() == aside);  // what the store wrote, it reads
-  Check(again->GetInt("fuzz.int", 0) == 7 && again->GetString("fuzz.string", "") == "冰");
-  for (const auto& key : keys) Check(again->HasKey(key) || key == "fuzz.int" || key == "fuzz.string");
+  FUZZ_CHECK(again->Persistent() && asideFiles() == aside);  // what the store wrote, it reads
+  FUZZ_CHECK(again->GetInt("fuzz.int", 0) == 7 && again->GetString("fuzz.string", "") == "冰");
+  for (const auto& key : keys) FUZZ_CHECK(again->HasKey(key) || key == "fuzz.int" || key == "fuzz.string");
   engine::Log::TakeRecorded();
   return 0;
 }

@@ -3,38 +3,30 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "fuzz/check.h"
 #include "game/ui/base/UIInfo.h"
-
-namespace {
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace Assets::Scripts::UI::Base;
   std::string_view text(reinterpret_cast<const char*>(data), size);
   std::vector<std::string> problems;
   auto table = ParseUIInfoTable(text, &problems);
-  for (const auto& line : problems) Check(!line.empty());
+  for (const auto& line : problems) FUZZ_CHECK(!line.empty());
   for (const auto& [name, info] : table) {
     const int type = static_cast<int>(info.uiType);
-    Check(type >= 0 && type <= 2);
+    FUZZ_CHECK(type >= 0 && type <= 2);
   }
   auto j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
-    Check(table.empty() && problems.size() == 1);
+    FUZZ_CHECK(table.empty() && problems.size() == 1);
     return 0;
   }
   // Every member is either kept or reported, never both and never lost.
-  Check(table.size() + problems.size() == j.size());
+  FUZZ_CHECK(table.size() + problems.size() == j.size());
   return 0;
 }

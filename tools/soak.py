@@ -9,6 +9,7 @@ counts it as a failure with the report's first lines.
 """
 
 import argparse
+import collections
 import json
 import os
 import random
@@ -45,8 +46,14 @@ class Game:
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.log, text=True, bufsize=1, env=env)
         self.log_path = log_path
         self.time = 0.0  # game time, as the driver reports it
+        self.history = []  # the last commands that change the game, for a failure's report
+        self.script = []  # every command, to replay a failed contest with --script
 
     def do(self, command):
+        self.script.append(command)
+        if not command.startswith(("find ", "screens", "board")):
+            self.history.append(command)
+            del self.history[:-50]
         try:
             self.proc.stdin.write(command + "\n")
             self.proc.stdin.flush()
@@ -159,19 +166,30 @@ def enter_contest(game):
 
 
 def groups_of(board):
-    """Slots whose block has a neighbour it would clear with (same colour, or rainbow)."""
+    """The blocks at rest, and the groups a tap would clear (two or more of a colour, rainbow joining any),
+    largest first."""
     cells = {}
     for s in board.get("slots", []):
-        if s.get("exists") and s.get("active") and s.get("state") == "normal":
+        if s.get("exists") and s.get("active") and s.get("state") == "full":
             cells[(s["x"], s["y"])] = s
-    good = []
-    for (x, y), s in cells.items():
-        for n in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
-            o = cells.get(n)
-            if o and (o["color"] == s["color"] or "rainbow" in (o["color"], s["color"])):
-                good.append(s)
-                break
-    return list(cells.values()), good
+    joins = lambda a, b: a["color"] == b["color"] or "rainbow" in (a["color"], b["color"])
+    seen, groups = set(), []
+    for start, first in cells.items():
+        if start in seen:
+            continue
+        seen.add(start)
+        group, todo = [], [start]
+        while todo:
+            x, y = todo.pop()
+            group.append(cells[(x, y)])
+            for n in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
+                if n in cells and n not in seen and joins(cells[n], first) and joins(cells[n], cells[(x, y)]):
+                    seen.add(n)
+                    todo.append(n)
+        if len(group) >= 2:
+            groups.append(group)
+    groups.sort(key=len, reverse=True)
+    return list(cells.values()), groups
 
 
 class Contest:
@@ -183,13 +201,19 @@ class Contest:
         self.mask_since = None
         self.board = None
         self.pending_prop = None  # a prop's dialog is open, confirm it at a random later frame
+        self.settling = False  # the board was last seen in its settlement
+        self.level = 0  # the highest board reached
 
     def check_mask(self):
         """The board may hold its mask up for a removal, a fall or the settlement, never for ever."""
         g = self.game
         if not g.active("Map/img_mask") or g.top() != "Map":
             self.mask_since = None
+            self.settling = False
             return
+        if not self.settling and self.rng.random() < 0.3:
+            # Now and then, whether the board has begun its settlement: props are tried in it too.
+            self.settling = bool(g.ok("board").get("isSettlement"))
         if self.mask_since is None:
             self.mask_since = g.time
             return
@@ -197,13 +221,23 @@ class Contest:
         if held <= self.max_mask:
             return
         board = g.ok("board")
-        # The next-level sequence takes 0.2 s per block left, then 0.6 s: a full board's worth is allowed.
-        limit = self.max_mask + (0.2 * len(board.get("slots", [])) + 0.6 if board.get("isSettlement") else 0)
+        # A removal takes 0.1 s per block after the first (a rainbow row can chain most of the board), and
+        # the next-level sequence 0.2 s per block left, then 0.6 s: a full board's worth of each is allowed.
+        slots = len(board.get("slots", []))
+        limit = self.max_mask + 0.1 * slots + (0.2 * slots + 0.6 if board.get("isSettlement") else 0)
         if held > limit:
+            # Slow or stuck: ordinary frames for up to a minute more tell them apart.
+            for _ in range(3600):
+                g.step(1, 1 / 60)
+                if not g.active("Map/img_mask"):
+                    break
+            after = (f"it came down {g.time - self.mask_since:.1f} s after it rose" if not g.active("Map/img_mask")
+                     else f"still up {g.time - self.mask_since:.1f} s after it rose")
             raise Failure(
                 f"the board has been behind its mask for {held:.1f} s of game time (limit {limit:.1f} s); "
                 f"board: mask={board.get('mask')} removing={board.get('removing')} atRest={board.get('atRest')} "
-                f"settlement={board.get('isSettlement')} motion={board.get('motion')}")
+                f"settlement={board.get('isSettlement')} motion={board.get('motion')}; {after}; "
+                f"last commands: {' | '.join(g.history[-12:])}")
 
     def frame(self):
         dt = self.rng.choices([d for d, _ in FRAME_LENGTHS], [w for _, w in FRAME_LENGTHS])[0]
@@ -214,8 +248,12 @@ class Contest:
     def tap_block(self):
         if self.board is None or self.rng.random() < 0.3:
             self.board = self.game.ok("board")
-        blocks, good = groups_of(self.board)
-        pool = good if good and self.rng.random() < 0.8 else blocks
+            self.level = max(self.level, self.board.get("curLevel", 0))
+        blocks, groups = groups_of(self.board)
+        # Mostly the largest group, as a player would, so contests get past their first boards; then any
+        # group, and now and then a lone block (a tap that clears nothing).
+        r = self.rng.random()
+        pool = groups[0] if groups and r < 0.7 else [b for g in groups for b in g] if groups and r < 0.9 else blocks
         if not pool:
             return
         s = self.rng.choice(pool)
@@ -231,11 +269,27 @@ class Contest:
             self.game.click(path)
             self.pending_prop = prop
 
-    def confirm_prop(self):
-        if self.game.top() == "DiagConfirm" and self.game.interactable("DiagConfirm/img_box/btn_yes"):
-            self.game.click("DiagConfirm/img_box/btn_yes")
+    def answer_prop(self):
+        """Confirms the prop's dialog, or now and then goes back, once its button takes a click."""
+        g = self.game
+        if g.top() != "DiagSelection":
+            return
+        confirm = self.rng.random() < 0.85
+        button = "DiagSelection/img_box/" + ("btn_yes" if confirm else "btn_no")
+        if not g.interactable(button):
+            return
+        if confirm:
+            # The moment the prop takes effect: the board at rest, or in a removal, a fall or its settlement.
+            b = g.ok("board")
+            phase = ("settlement" if b.get("isSettlement") else "removal" if b.get("removing") else
+                     "fall" if not b.get("atRest", True) else "rest")
+            self.stats["props_during_" + phase] += 1
+        g.click(button)
+        if confirm and self.pending_prop:
             self.stats["props"] += 1
             self.stats["props_" + self.pending_prop.split("_", 1)[1]] += 1
+        else:
+            self.stats["declined_props"] += 1
         self.pending_prop = None
 
     def play(self, max_frames):
@@ -243,24 +297,29 @@ class Contest:
         g = self.game
         for _ in range(max_frames):
             top = g.top()
-            if top == "Win":
-                return "win"
-            if top == "Defeat":
-                return "defeat"
+            if top in ("Win", "Defeat"):
+                self.stats["boards_passed"] += self.level
+                self.stats["best_board"] = max(self.stats["best_board"], self.level)
+                return "win" if top == "Win" else "defeat"
             if top == "Revive" and settled(g, "Revive"):
                 button = "Revive/btn_yes" if g.interactable("Revive/btn_yes") and self.rng.random() < 0.7 else "Revive/btn_no"
                 g.click(button)
                 self.stats["revives" if button.endswith("yes") else "declined"] += 1
-            elif self.pending_prop and self.rng.random() < 0.3:
-                self.confirm_prop()
+            elif top == "DiagSelection" and self.rng.random() < (0.6 if self.settling else 0.3):
+                self.answer_prop()
             elif top == "Map":
                 r = self.rng.random()
                 if r < 0.35:
                     self.tap_block()
-                elif r < 0.38:
+                elif r < (0.6 if self.settling else 0.38):
                     self.use_prop()
             self.frame()
-        raise Failure(f"the contest did not end in {max_frames} frames; top is {g.top()}")
+        b = g.ok("board")
+        raise Failure(f"the contest did not end in {max_frames} frames; screens: {json.dumps(g.screens())[:400]}; "
+                      f"board: board={b.get('board')} level={b.get('curLevel')} mask={b.get('mask')} "
+                      f"removing={b.get('removing')} atRest={b.get('atRest')} settlement={b.get('isSettlement')} "
+                      f"blocks={sum(1 for s in b.get('slots', []) if s.get('exists'))}; "
+                      f"last commands: {' | '.join(g.history[-8:])}")
 
 
 def check_store(binary, data_dir, seed, log_path):
@@ -299,8 +358,9 @@ def main():
     if not os.access(args.binary, os.X_OK):
         sys.exit(f"soak: no game binary at {args.binary} (build it, or pass --binary)")
 
-    stats = {k: 0 for k in ("frames", "taps", "props", "props_rainbow", "props_drill", "props_rearrange",
-                            "revives", "declined", "win", "defeat", "failures")}
+    stats = collections.Counter()
+    stats.update({k: 0 for k in ("frames", "taps", "props", "props_rainbow", "props_drill", "props_rearrange",
+                            "revives", "declined", "declined_props", "win", "defeat", "failures")})
     work = tempfile.mkdtemp(prefix="frostpop-soak-")
     data_dir = os.path.join(work, "save")  # one player across the contests, as on a real phone
     started = time.monotonic()
@@ -310,6 +370,9 @@ def main():
         rng = random.Random(seed)
         random.seed(seed)
         log = os.path.join(work, f"contest-{n}.log")
+        before = os.path.join(work, f"save-before-{n}")
+        if args.keep and os.path.isdir(data_dir):
+            shutil.copytree(data_dir, before)
         game = Game(args.binary, data_dir, seed, log)
         result = "FAILED"
         try:
@@ -331,8 +394,13 @@ def main():
         if failed:
             # A fresh save for the next contest, so one failure does not become all of them.
             if args.keep:
+                # What replays it: frostpop --headless --data-dir <save-before-N> --seed S --script <script>
                 shutil.copytree(data_dir, os.path.join(work, f"failed-save-{n}"))
+                with open(os.path.join(work, f"contest-{n}.script"), "w") as f:
+                    f.write("\n".join(game.script) + "\n")
             shutil.rmtree(data_dir, ignore_errors=True)
+        if not failed:
+            shutil.rmtree(before, ignore_errors=True)
         print(f"soak: contest {n + 1}/{args.contests} seed {seed}: {'FAILED' if failed else result}", flush=True)
 
     stats["failures"] = len(failures)
@@ -341,7 +409,10 @@ def main():
         print("soak: FAILURE " + f, file=sys.stderr)
     print(f"soak: {args.contests} contests, {stats['frames']} frames, {stats['taps']} taps, "
           f"{stats['props']} props (rainbow {stats['props_rainbow']}, hammer {stats['props_drill']}, "
-          f"shuffle {stats['props_rearrange']}), {stats['revives']} revives, "
+          f"shuffle {stats['props_rearrange']}; at rest {stats['props_during_rest']}, in a removal "
+          f"{stats['props_during_removal']}, a fall {stats['props_during_fall']}, the settlement "
+          f"{stats['props_during_settlement']}), {stats['revives']} revives, "
+          f"{stats['boards_passed']} boards passed (best: board {stats['best_board']}), "
           f"{stats['win']} won, {stats['defeat']} lost, {stats['failures']} failures, {elapsed:.0f} s "
           f"(seeds {args.seed}..{args.seed + args.contests - 1})")
     if failures and args.keep:

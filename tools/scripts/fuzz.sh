@@ -6,19 +6,22 @@
 #   tools/scripts/fuzz.sh 600      a soak: ten minutes per target
 #   tools/scripts/fuzz.sh 60 store_fuzz driver_script_fuzz
 # FUZZ_PARALLEL targets run at once (default 3). What a run finds is kept in build/fuzz/corpus-<target>/
-# and grows from run to run; a failing input is written to build/fuzz/artifacts/.
+# and grows from run to run; a failing input is written to build/fuzz/artifacts/. FUZZ_OPT=-O0 (or -O1)
+# builds and runs another optimisation level in build/fuzz-O0/, to compare executions per second.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 secs="${1:-10}"
 shift || true
+opt="${FUZZ_OPT:--O2}"
 out=build/fuzz
+[ "$opt" = -O2 ] || out="build/fuzz$opt"
 parallel="${FUZZ_PARALLEL:-3}"
 launcher=()
 if command -v ccache > /dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 CC=clang CXX=clang++ cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Debug -DFROSTPOP_FUZZ=ON -DFROSTPOP_TESTS=OFF \
-  -DFROSTPOP_BENCH=OFF "${launcher[@]}" > "$out.configure.log" 2>&1 || { cat "$out.configure.log"; exit 1; }
+  -DFROSTPOP_BENCH=OFF -DFROSTPOP_FUZZ_OPT="$opt" "${launcher[@]}" > "$out.configure.log" 2>&1 || { cat "$out.configure.log"; exit 1; }
 shopt -s nullglob
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
@@ -40,11 +43,20 @@ seeds_of() {
   esac
 }
 
+# The targets that run the whole game keep caches that grow, so libFuzzer would run every input twice to
+# look for a leak, at a fifth of the speed: for them leaks are found once, when the run ends (LeakSanitizer
+# still fails the run and names where the memory was taken).
+flags_of() {
+  case "$1" in
+    driver_script_fuzz | event_record_fuzz) echo -detect_leaks=0 ;;
+  esac
+}
+
 run_one() {
   local name="$1" corpus="$out/corpus-$1"
   mkdir -p "$corpus"
   # shellcheck disable=SC2046
-  "$out/fuzz/$name" -max_total_time="$secs" -timeout=25 -rss_limit_mb=3072 -print_final_stats=1 \
+  "$out/fuzz/$name" -max_total_time="$secs" -timeout=25 -rss_limit_mb=3072 -print_final_stats=1 $(flags_of "$name") \
     -artifact_prefix="$out/artifacts/$name-" "$corpus" $(seeds_of "$name") > "$out/$name.log" 2>&1
 }
 
