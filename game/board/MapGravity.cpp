@@ -26,8 +26,9 @@ void MapManager::ReSortMap() {
   model_.Resort(&falls_, &moves_);
   for (int i = 0; i < model_.size(); ++i) SyncCell(i);
   auto targetOf = [this](const BoardMotion& m) {
-    Cell* c = m.cell >= 0 && m.cell < static_cast<int>(cellObjects_.size()) ? cellObjects_[static_cast<size_t>(m.cell)].get()
-                                                                             : nullptr;
+    Cell* c = m.cell >= 0 && m.cell < static_cast<int>(cellObjects_.size())
+                  ? cellObjects_[static_cast<size_t>(m.cell)].get()
+                  : nullptr;
     XY p = model_.Coord(m.slot);
     return CellMotion{c, PlacementOf(c, p.x, p.y), false};
   };
@@ -38,11 +39,13 @@ void MapManager::ReSortMap() {
 void MapManager::MoveFall() {
   const float dt = world().time().deltaTime;
   if (!dic_fall.empty()) {
-    StepMotion(dic_fall, dic_fallFlag, [] { return kFallSpeed; }, [this] {
-      if (fallSfx >= kFallSoundsPerWave) return;
-      ++fallSfx;
-      if (auto* audio = AudioManager::Instance()) audio->PlayFallSfx(0.01f);
-    });
+    StepMotion(
+        dic_fall, dic_fallFlag, [] { return kFallSpeed; },
+        [this] {
+          if (fallSfx >= kFallSoundsPerWave) return;
+          ++fallSfx;
+          if (auto* audio = AudioManager::Instance()) audio->PlayFallSfx(0.01f);
+        });
   } else {
     if (!dic_moveLeft.empty()) startLeft = true;
     fallSfx = 0;
@@ -54,8 +57,8 @@ void MapManager::MoveFall() {
   }
   if (!startLeft) return;
   if (dic_moveLeft.empty()) {
-    if (!isSettlement) SetMaskActive(false);
     startLeft = false;
+    DropMaskIfIdle();
     return;
   }
   nullCount = 0;
@@ -77,8 +80,10 @@ void MapManager::MoveFall() {
     }
   }
   if (dic_moveLeftFlag + nullCount == static_cast<int32_t>(dic_moveLeft.size())) {
+    // The wave is over: no flag of it may outlive it and drop the mask over the next motion.
     dic_moveLeft.clear();
     dic_moveLeftFlag = 0;
-    if (!isSettlement) SetMaskActive(false);
+    startLeft = false;
+    DropMaskIfIdle();
   }
 }

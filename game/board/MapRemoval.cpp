@@ -1,7 +1,8 @@
 // Group selection, removal and scoring: the tap's removal sequence (first block in the tap's own
 // frame, then one every 0.1 s), the drill tap, and the score events.
-#include <algorithm>
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "engine/image.h"
 #include "engine/log.h"
@@ -88,7 +89,8 @@ engine::Routine MapManager::WipeOutSequence(std::shared_ptr<ArgCell> argCell) {
 
   ReSortMap();
   if (HasBoard() && CheckEnd()) Settlement();
-  if (dic_fall.empty() && dic_moveLeft.empty() && !isSettlement) SetMaskActive(false);
+  // Still inside the removal (its flag drops when this routine ends), so only the motions count.
+  if (!isSettlement && MotionIdle()) SetMaskActive(false);
 }
 
 void MapManager::ClearMark() {
@@ -150,7 +152,9 @@ void MapManager::AddCurLevelScore(int n) {
   }
 }
 
-void MapManager::RefreshUI() { EventCenter::Instance()->DispatchEvent(EventName::RefreshScore); }
+void MapManager::RefreshUI() {
+  EventCenter::Instance()->DispatchEvent(EventName::RefreshScore);
+}
 
 bool MapManager::CompareCellColor(const Cell* cell, CellColor color) const {
   return cell && cell->state != CellState::dead && cell->color == color;

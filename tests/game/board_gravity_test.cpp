@@ -128,8 +128,8 @@ TEST_F(BoardGravityTest, MotionEndingDuringSettlementKeepsTheMask) {
   EXPECT_TRUE(MaskUp());
 }
 
-// The closing flag stays set for one frame after the closing ends. A wave that starts in that frame
-// (a rainbow row right after the mask drops) must still fall first with the mask up.
+// A wave that starts right after a closing ends (a rainbow row as the mask drops) must fall first with
+// the mask up: no flag of the closing may survive it.
 TEST_F(BoardGravityTest, AWaveRightAfterAClosingStartsWithTheFall) {
   Board({".....", "pybgy", "pgyby", "pybgy"});
   Tap(0, 0);
@@ -139,7 +139,7 @@ TEST_F(BoardGravityTest, AWaveRightAfterAClosingStartsWithTheFall) {
     ASSERT_LT(++guard, 200);
   }
   ASSERT_FALSE(MaskUp());
-  ASSERT_TRUE(map->startLeft);
+  EXPECT_FALSE(map->startLeft);
   Dispatch(EventName::Rainbow);
   engine::Ref<Cell> sinking = map->GetCurrent(4, 0);
   ASSERT_TRUE(sinking);
