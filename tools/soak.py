@@ -3,9 +3,11 @@
 and random frame lengths, and checks after every frame that the board is never stuck behind its
 input mask and, after every contest, that the saved game opens again.
 
-Usage: tools/soak.py [--contests N] [--binary build/debug/frostpop] [--seed S]
+Usage: tools/soak.py [--contests N] [--jobs J] [--seed S] [--binary build/debug/frostpop] [--keep]
 Run it on the sanitizer build (the default binary): a sanitizer report ends the game, and the soak
-counts it as a failure with the report's first lines.
+counts it as a failure with the report's first lines. With --keep, a failed contest leaves its log,
+its saved game from before and after, and the script of every command sent, which replays it:
+  frostpop --headless --data-dir <copy of save-before-N> --seed S --script contest-N.script
 """
 
 import argparse
@@ -18,6 +20,7 @@ import sqlite3
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -139,14 +142,14 @@ def await_screen(game, screen, max_frames=400):
         raise Failure(f"'{screen}' never came up; top is {game.top()}")
 
 
-def enter_contest(game):
+def enter_contest(game, rng):
     """From start-up to the contest's board: the avatar choice and how-to-play screen on a first start."""
     for _ in range(200):
         if settled(game, "SelectHead") or settled(game, "Launch"):
             break
         game.step(2, 0.05)
     if settled(game, "SelectHead"):
-        game.click(f"SelectHead/img_panel/heads/head ({random.randint(1, 4)})")
+        game.click(f"SelectHead/img_panel/heads/head ({rng.randint(1, 4)})")
     await_screen(game, "Launch")
     game.click("Launch/btn_goMain")
     await_screen(game, "Main")
@@ -170,7 +173,7 @@ def groups_of(board):
     largest first."""
     cells = {}
     for s in board.get("slots", []):
-        if s.get("exists") and s.get("active") and s.get("state") == "full":
+        if s.get("exists") and s.get("active") and s.get("state") in ("empty", "full"):  # both are a block at rest
             cells[(s["x"], s["y"])] = s
     joins = lambda a, b: a["color"] == b["color"] or "rainbow" in (a["color"], b["color"])
     seen, groups = set(), []
@@ -218,6 +221,7 @@ class Contest:
             self.mask_since = g.time
             return
         held = g.time - self.mask_since
+        self.stats["longest_mask"] = max(self.stats["longest_mask"], int(held * 1000))
         if held <= self.max_mask:
             return
         board = g.ok("board")
@@ -345,30 +349,14 @@ def check_store(binary, data_dir, seed, log_path):
         raise Failure("reopening the saved game reported: " + "".join(errors[:5]))
 
 
-def main():
-    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    ap.add_argument("--contests", type=int, default=3)
-    ap.add_argument("--binary", default=os.path.join(ROOT, "build/debug/frostpop"))
-    ap.add_argument("--seed", type=int, default=int(time.time()) % 100000)
-    ap.add_argument("--max-mask-seconds", type=float, default=5.0,
-                    help="game time the board may stay behind its mask outside the settlement")
-    ap.add_argument("--max-frames", type=int, default=30000, help="frames a contest may take")
-    ap.add_argument("--keep", action="store_true", help="keep the saved games and logs of failed contests")
-    args = ap.parse_args()
-    if not os.access(args.binary, os.X_OK):
-        sys.exit(f"soak: no game binary at {args.binary} (build it, or pass --binary)")
-
-    stats = collections.Counter()
-    stats.update({k: 0 for k in ("frames", "taps", "props", "props_rainbow", "props_drill", "props_rearrange",
-                            "revives", "declined", "declined_props", "win", "defeat", "failures")})
-    work = tempfile.mkdtemp(prefix="frostpop-soak-")
-    data_dir = os.path.join(work, "save")  # one player across the contests, as on a real phone
-    started = time.monotonic()
-    failures = []
-    for n in range(args.contests):
+def play_contests(args, numbers, work, player, stats, failures, lock):
+    """One player's contests, one after another over the same saved game, as on a real phone."""
+    data_dir = os.path.join(work, f"save-{player}")
+    for n in numbers:
         seed = args.seed + n
         rng = random.Random(seed)
-        random.seed(seed)
+        contest_stats = collections.Counter()
+        mine = []
         log = os.path.join(work, f"contest-{n}.log")
         before = os.path.join(work, f"save-before-{n}")
         if args.keep and os.path.isdir(data_dir):
@@ -376,36 +364,69 @@ def main():
         game = Game(args.binary, data_dir, seed, log)
         result = "FAILED"
         try:
-            enter_contest(game)
-            result = Contest(game, rng, args.max_mask_seconds, stats).play(args.max_frames)
-            stats[result] += 1
+            enter_contest(game, rng)
+            result = Contest(game, rng, args.max_mask_seconds, contest_stats).play(args.max_frames)
+            contest_stats[result] += 1
             game.click("Win/btn_no" if result == "win" else "Defeat/btn_no")
             game.step(10, 0.05)
         except (Failure, json.JSONDecodeError, subprocess.TimeoutExpired) as e:
-            failures.append(f"contest {n} (seed {seed}): {e}")
+            mine.append(f"contest {n} (seed {seed}): {e}")
         code = game.close()
-        if code not in (0, None) and not any(f.startswith(f"contest {n} ") for f in failures):
-            failures.append(f"contest {n} (seed {seed}): the game exited with {code}:\n{game.report()}")
+        if code not in (0, None) and not mine:
+            mine.append(f"contest {n} (seed {seed}): the game exited with {code}:\n{game.report()}")
         try:
             check_store(args.binary, data_dir, seed, os.path.join(work, f"reopen-{n}.log"))
         except (Failure, sqlite3.Error, json.JSONDecodeError) as e:
-            failures.append(f"contest {n} (seed {seed}): {e}")
-        failed = any(f.startswith(f"contest {n} ") for f in failures)
-        if failed:
-            # A fresh save for the next contest, so one failure does not become all of them.
+            mine.append(f"contest {n} (seed {seed}): {e}")
+        if mine:
             if args.keep:
-                # What replays it: frostpop --headless --data-dir <save-before-N> --seed S --script <script>
+                # What replays it: frostpop --headless --data-dir <copy of save-before-N> --seed S --script <script>
                 shutil.copytree(data_dir, os.path.join(work, f"failed-save-{n}"))
                 with open(os.path.join(work, f"contest-{n}.script"), "w") as f:
                     f.write("\n".join(game.script) + "\n")
+            # A fresh save for the next contest, so one failure does not become all of them.
             shutil.rmtree(data_dir, ignore_errors=True)
-        if not failed:
-            shutil.rmtree(before, ignore_errors=True)
-        print(f"soak: contest {n + 1}/{args.contests} seed {seed}: {'FAILED' if failed else result}", flush=True)
+        shutil.rmtree(before, ignore_errors=True) if not mine else None
+        with lock:
+            for k, v in contest_stats.items():
+                stats[k] = max(stats[k], v) if k in ("best_board", "longest_mask") else stats[k] + v
+            failures.extend(mine)
+            print(f"soak: contest {n + 1}/{args.contests} seed {seed}: {'FAILED' if mine else result}", flush=True)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("--contests", type=int, default=3)
+    ap.add_argument("--jobs", type=int, default=1,
+                    help="players at once, each with a saved game of its own and every JOBS-th contest")
+    ap.add_argument("--binary", default=os.path.join(ROOT, "build/debug/frostpop"))
+    ap.add_argument("--seed", type=int, default=int(time.time()) % 100000)
+    ap.add_argument("--max-mask-seconds", type=float, default=5.0,
+                    help="game time the board may stay behind its mask, besides a removal's and a settlement's")
+    ap.add_argument("--max-frames", type=int, default=30000, help="frames a contest may take")
+    ap.add_argument("--keep", action="store_true",
+                    help="keep the logs, saves and a replayable script of failed contests")
+    args = ap.parse_args()
+    if not os.access(args.binary, os.X_OK):
+        sys.exit(f"soak: no game binary at {args.binary} (build it, or pass --binary)")
+
+    stats = collections.Counter()
+    work = tempfile.mkdtemp(prefix="frostpop-soak-")
+    started = time.monotonic()
+    failures = []
+    lock = threading.Lock()
+    jobs = max(1, min(args.jobs, args.contests))
+    threads = [threading.Thread(target=play_contests,
+                                args=(args, range(j, args.contests, jobs), work, j, stats, failures, lock))
+               for j in range(jobs)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
 
     stats["failures"] = len(failures)
     elapsed = time.monotonic() - started
-    for f in failures:
+    for f in sorted(failures):
         print("soak: FAILURE " + f, file=sys.stderr)
     print(f"soak: {args.contests} contests, {stats['frames']} frames, {stats['taps']} taps, "
           f"{stats['props']} props (rainbow {stats['props_rainbow']}, hammer {stats['props_drill']}, "
@@ -413,10 +434,10 @@ def main():
           f"{stats['props_during_removal']}, a fall {stats['props_during_fall']}, the settlement "
           f"{stats['props_during_settlement']}), {stats['revives']} revives, "
           f"{stats['boards_passed']} boards passed (best: board {stats['best_board']}), "
-          f"{stats['win']} won, {stats['defeat']} lost, {stats['failures']} failures, {elapsed:.0f} s "
-          f"(seeds {args.seed}..{args.seed + args.contests - 1})")
+          f"{stats['win']} won, {stats['defeat']} lost, longest mask {stats['longest_mask'] / 1000:.1f} s, "
+          f"{stats['failures']} failures, {elapsed:.0f} s (seeds {args.seed}..{args.seed + args.contests - 1})")
     if failures and args.keep:
-        print(f"soak: logs and saves kept in {work}")
+        print(f"soak: logs, saves and scripts kept in {work}")
     else:
         shutil.rmtree(work, ignore_errors=True)
     return 1 if failures else 0
