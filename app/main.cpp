@@ -18,10 +18,12 @@
 #include "engine/resources.h"
 #include "engine/scene.h"
 #include "engine/store.h"
+#include "engine/window_memory.h"
 #include "engine/world.h"
 #include "game/register.h"
 #include "platform/backend.h"
 #include "platform/disk_cache.h"
+#include "platform/folders.h"
 
 namespace {
 
@@ -34,7 +36,10 @@ bool ParseSize(const std::string& s, int* w, int* h) {
 int main(int argc, char** argv) {
   CLI::App cli{"Frostpop: tap groups of ice blocks, outlast nine rivals."};
   bool headless = false, fullscreen = false, developer = false, version = false;
-  std::string script, size, dataDir, resourcesDir = FROSTPOP_DATA_DIR, gallery, renderAudio, renderer = "auto";
+  // An installed game reads its own resources; a build run from its tree reads the tree's.
+  std::string resourcesDir = platform::InstalledResourcesDir();
+  if (resourcesDir.empty()) resourcesDir = FROSTPOP_DATA_DIR;
+  std::string script, size, dataDir, gallery, renderAudio, renderer = "auto";
   long long seed = -1;
   cli.add_flag("--headless", headless, "Run without a window or sound device, driven by --script");
   cli.add_option("--script", script, "Headless command script (FILE, or - for standard input)");
@@ -85,7 +90,10 @@ int main(int argc, char** argv) {
   if (seed >= 0) engine::Random::Seed(static_cast<uint64_t>(seed));
   else engine::Random::SeedFromSystem();
 
-  engine::SetPrefs(engine::Store::Open(dataDir.empty() ? engine::Store::DefaultDir() : dataDir));
+  engine::SetPrefs(engine::Store::Open(dataDir.empty() ? platform::UserDataDir() : dataDir));
+
+  // The window opens where it stood last time, unless the command line says where.
+  if (!options.headless && size.empty() && !fullscreen) options.restore = engine::RememberedPlacement(engine::Prefs());
 
   std::string error;
   auto window = platform::OpenWindow(options, &error);
@@ -124,5 +132,7 @@ int main(int argc, char** argv) {
     }
     return driver.Run(in, std::cout);
   }
-  return app::RunWindowed(world, *window);
+  const int status = app::RunWindowed(world, *window);
+  if (auto placement = window->placement()) engine::RememberPlacement(engine::Prefs(), *placement);
+  return status;
 }

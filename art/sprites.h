@@ -71,6 +71,10 @@
 //   icon_trophy                                        160 x 160  gold cup (contest button, win)
 //   trophy_big                                         600 x 600  the same cup for the win screen
 //   icon_friends, icon_player                          140 x 140  white people glyphs (friends, single player)
+//   icon_records                                       140 x 140  white bar-chart glyph (records button)
+//   chart_bar, chart_bar_win                            40 x 200  history bars, ice blue / gold (stretched)
+//   chart_cap, chart_cap_win                             60 x 60  bead on a lost contest's bar / star on a win
+//   chart_frame                                        900 x 520  the history chart's frosted field
 //   icon_heart                                         140 x 140  red heart (revive)
 //   icon_share                                         140 x 140  share glyph
 //   icon_star                                          140 x 140  gold star

@@ -40,6 +40,9 @@ SpriteSvg ProgressFlagSprite();
 SpriteSvg SlotFrameSprite();
 SpriteSvg SlotEmptySprite();
 SpriteSvg LostMarkerSprite();
+SpriteSvg StageDoneSprite();
+SpriteSvg StageAheadSprite();
+SpriteSvg StageNowSprite();
 SpriteSvg ToggleSprite(bool on);
 SpriteSvg CheckboxSprite(bool on);
 SpriteSvg SliderTrackSprite();
@@ -62,6 +65,10 @@ SpriteSvg IconHeartSprite();
 SpriteSvg IconShareSprite();
 SpriteSvg IconStarSprite();
 SpriteSvg IconThemeSprite(int style);  // 0 night, 1 day, 2 default
+SpriteSvg IconRecordsSprite();
+SpriteSvg ChartBarSprite(bool won);
+SpriteSvg ChartCapSprite(bool won);
+SpriteSvg ChartFrameSprite();
 SpriteSvg SnowflakeSprite();
 
 SpriteSvg BannerComboSprite();

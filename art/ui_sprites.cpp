@@ -69,6 +69,12 @@ const auto kEntries = std::to_array<Entry>({
     {"icon_trophy", [] { return IconTrophySprite(160); }},
     {"trophy_big", [] { return IconTrophySprite(600); }},
     {"icon_friends", IconFriendsSprite},
+    {"icon_records", IconRecordsSprite},
+    {"chart_bar", [] { return ChartBarSprite(false); }},
+    {"chart_bar_win", [] { return ChartBarSprite(true); }},
+    {"chart_cap", [] { return ChartCapSprite(false); }},
+    {"chart_cap_win", [] { return ChartCapSprite(true); }},
+    {"chart_frame", ChartFrameSprite},
     {"icon_player", IconPlayerSprite},
     {"icon_heart", IconHeartSprite},
     {"icon_share", IconShareSprite},
@@ -84,6 +90,9 @@ const auto kEntries = std::to_array<Entry>({
     {"slider_fill", SliderFillSprite},
     {"slider_knob", SliderKnobSprite},
     {"snowflake", SnowflakeSprite},
+    {"stage_done", StageDoneSprite},
+    {"stage_ahead", StageAheadSprite},
+    {"stage_now", StageNowSprite},
 });
 
 }  // namespace

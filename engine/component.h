@@ -57,6 +57,8 @@ class Component {
 
   void Destroy();  // deferred to the end of the frame, like objects
   bool destroyRequested() const { return destroyRequested_; }
+  // Its last hooks have run or are running: nothing should call into it any more.
+  bool retired() const { return destroyed_; }
   Lifetime& lifetime() { return lifetime_; }
 
  protected:

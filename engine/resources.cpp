@@ -1,4 +1,5 @@
-// Built-in resources: text files under data/, templates parsed once, atlases and clips from art/.
+// Built-in resources: text files under data/, templates parsed once, atlases and clips of the
+// registered art.
 #include "engine/resources.h"
 
 #include <fmt/format.h>
@@ -8,8 +9,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "art/audio.h"
-#include "art/sprites.h"
 #include "engine/json_util.h"
 #include "engine/log.h"
 #include "engine/template.h"
@@ -20,6 +19,17 @@
 namespace engine {
 
 namespace fs = std::filesystem;
+
+namespace {
+ArtCatalogue& Art() {
+  static ArtCatalogue art;
+  return art;
+}
+}  // namespace
+
+void RegisterArt(ArtCatalogue catalogue) {
+  Art() = std::move(catalogue);
+}
 
 // Longer clips (the music: megabytes) play streamed from the cache file; shorter ones are read whole.
 constexpr uint64_t kStreamedClipBytes = 1u << 20;
@@ -100,11 +110,12 @@ Atlas::Atlas(std::string name, std::vector<std::string> names, std::string fileD
 std::shared_ptr<const Sprite> Atlas::GetSprite(std::string_view sprite) const {
   if (auto it = cache_.find(sprite); it != cache_.end()) return it->second;
   std::shared_ptr<Sprite> s;
-  if (auto built = art::BuildSprite(name_, sprite)) {
+  auto built = Art().buildSprite ? Art().buildSprite(name_, sprite) : std::nullopt;
+  if (built) {
     s = std::make_shared<Sprite>();
     s->svg = std::move(built->svg);
-    s->width = static_cast<float>(built->width);
-    s->height = static_cast<float>(built->height);
+    s->width = built->width;
+    s->height = built->height;
   } else if (!fileDir_.empty() && SafeRelative(sprite)) {
     if (auto text = ReadFile(fs::path(fileDir_) / (std::string(sprite) + ".svg"))) {
       s = std::make_shared<Sprite>();
@@ -172,7 +183,7 @@ std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view path) {
 std::shared_ptr<const Atlas> Resources::LoadAtlas(std::string_view path) {
   std::string_view name = StripPrefix(path, "Texture/");
   if (auto it = atlases_.find(name); it != atlases_.end()) return it->second;
-  auto names = art::SpriteNames(name);
+  auto names = Art().spriteNames ? Art().spriteNames(name) : std::vector<std::string>();
   fs::path dir = fs::path(dataDir_) / "Texture" / std::string(name);
   std::error_code ec;
   bool hasDir = SafeRelative(name) && fs::is_directory(dir, ec);
@@ -211,14 +222,13 @@ std::shared_ptr<const platform::ClipData> Resources::LoadClip(std::string_view p
   const std::string cacheKey = clip->wav.empty() && clipCache_ ? ClipCacheKey(name) : std::string();
   if (!cacheKey.empty()) timed = FromClipCache(cacheKey, *clip);
   if (clip->wav.empty() && clip->file.empty()) {
-    auto pcm = art::SynthesizeClip(name);
-    if (!pcm) {
+    auto made = Art().synthesizeClip ? Art().synthesizeClip(name) : std::nullopt;
+    if (!made) {
       lastError_ = fmt::format("no clip '{}'", path);
       return nullptr;
     }
-    clip->seconds = static_cast<float>(pcm->samples.size()) / static_cast<float>(pcm->channels * pcm->sampleRate);
-    clip->wav = art::EncodeWav(*pcm);
-    pcm.reset();  // the samples are in the WAV now; not both at once while the cache is written
+    clip->seconds = made->seconds;
+    clip->wav = std::move(made->wav);
     timed = true;
     // Music then plays from the stored file, and its megabytes of samples leave memory.
     if (!cacheKey.empty() && clipCache_->Put(cacheKey, clip->wav) && clip->wav.size() > kStreamedClipBytes) {

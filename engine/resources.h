@@ -2,6 +2,7 @@
 // "Data/Level"), plus the procedural atlases and clips of art/. A missing resource is null, never a crash.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,6 +20,24 @@ namespace engine {
 
 struct Template;
 using Sprite = platform::SvgImage;
+using SoundClip = platform::ClipData;
+
+// The built-in art: the program registers it before the first load, so that the engine knows no
+// art of its own and a test can stand in a catalogue of its choosing. Unset parts give nothing.
+struct ArtCatalogue {
+  struct SpriteSource {
+    std::string svg;
+    float width = 0, height = 0;
+  };
+  struct ClipSource {
+    std::vector<uint8_t> wav;
+    float seconds = 0;
+  };
+  std::function<std::vector<std::string>(std::string_view atlas)> spriteNames;
+  std::function<std::optional<SpriteSource>(std::string_view atlas, std::string_view sprite)> buildSprite;
+  std::function<std::optional<ClipSource>(std::string_view clip)> synthesizeClip;
+};
+void RegisterArt(ArtCatalogue catalogue);
 
 // A sprite atlas by name; sprites are built on first use and kept.
 class Atlas {

@@ -385,23 +385,6 @@ std::unique_ptr<Store> Store::Open(const std::string& dir) {
   return store;
 }
 
-std::string Store::DefaultDir() {
-  auto trimmed = [](std::string p) {
-    while (!p.empty() && p.back() == '/') p.pop_back();
-    return p;
-  };
-  // XDG says to ignore an empty or relative XDG_DATA_HOME.
-  std::string base;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
-    base = trimmed(xdg);
-  } else if (const char* home = std::getenv("HOME"); home && home[0] != '\0') {
-    base = trimmed(home) + "/.local/share";
-  } else {
-    return "";
-  }
-  return base + "/Frostpop/frostpop";
-}
-
 void Store::FinalizeStatements() {
   for (sqlite3_stmt** s : {&put_, &delete_, &deleteAll_}) {
     sqlite3_finalize(*s);

@@ -29,10 +29,6 @@ class Store {
   static std::unique_ptr<Store> Open(const std::string& dir);
   // A store that saves nothing (tests, tools, and the fallback of Open).
   static std::unique_ptr<Store> InMemory();
-  // The per-user data folder, the same one SDL_GetPrefPath("Frostpop", "frostpop") names on desktop
-  // Linux: $XDG_DATA_HOME/Frostpop/frostpop, else $HOME/.local/share/Frostpop/frostpop. Empty if neither
-  // variable is usable. Open creates it.
-  static std::string DefaultDir();
 
   ~Store();
   Store(const Store&) = delete;

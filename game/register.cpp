@@ -1,6 +1,7 @@
 // One place that wires every game folder's component types and driver commands into the engine.
 #include "game/register.h"
 
+#include "game/art_catalogue.h"
 #include "game/board/register.h"
 #include "game/core/register.h"
 #include "game/driver_commands_core.h"
@@ -19,6 +20,7 @@ void RegisterGameComponents() {
   static bool done = false;
   if (done) return;
   done = true;
+  engine::RegisterArt(BuiltInArt());
   RegisterCoreComponents();
   RegisterUiFrameworkComponents();
   RegisterMediaGameComponents();
@@ -38,6 +40,8 @@ void RegisterGameDriverCommands() {
   RegisterScreenDriverCommands();
 }
 
-void SetCommandLineDeveloper(bool on) { Assets::Scripts::UI::Base::GameManager::commandLineDeveloper = on; }
+void SetCommandLineDeveloper(bool on) {
+  Assets::Scripts::UI::Base::GameManager::commandLineDeveloper = on;
+}
 
 }  // namespace game

@@ -1,4 +1,4 @@
-// Everything the game adds to the engine: its component types and its driver commands.
+// Everything the game adds to the engine: its art, its component types and its driver commands.
 #pragma once
 
 namespace game {

@@ -171,6 +171,14 @@ struct Event {
   enum class Key { None, Escape, Back, Other } key = Key::None;
 };
 
+// Where a desktop window stands (desktop coordinates; the size it has when not in full screen), to
+// open it there again at the next start.
+struct WindowPlacement {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool fullscreen = false;
+  bool operator==(const WindowPlacement&) const = default;
+};
+
 class Window {
  public:
   virtual ~Window() = default;
@@ -182,6 +190,8 @@ class Window {
   // Opens the sound device if it was left closed so that the first picture came sooner: call it
   // once the first frame is on screen. Sounds asked for before then play from this moment.
   virtual void StartSound() {}
+  // A desktop window's placement now; none for the headless surface.
+  virtual std::optional<WindowPlacement> placement() const { return std::nullopt; }
 };
 
 // How the desktop window draws. Auto: SDL's software renderer on a machine without a GPU device
@@ -192,6 +202,9 @@ struct WindowOptions {
   bool headless = false;      // dummy video, software renderer on a surface, recording audio device
   int width = 0, height = 0;  // 0: fit the desktop height (portrait 9:16)
   bool fullscreen = false;
+  // Where the window stood last time: used unless a size is asked for; a size that no longer fits
+  // any display gives the default size, a place off every display a centred window.
+  std::optional<WindowPlacement> restore;
   std::string title = "Frostpop";
   RendererChoice renderer = RendererChoice::Auto;  // ignored headless
   // Rasterised pictures are kept here between runs; empty: none kept. Ignored headless.

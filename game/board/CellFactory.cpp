@@ -21,7 +21,7 @@ struct ImageRecipe {
   bool raycastTarget;
   float fillAmount;
   bool preserveAspect;
-  std::shared_ptr<const platform::SvgImage> sprite;
+  std::shared_ptr<const engine::Sprite> sprite;
   std::string spriteName;  // when the sprite was left to resolve later
 };
 

@@ -32,12 +32,21 @@ void MapManager::ReSortMap() {
     XY p = model_.Coord(m.slot);
     return CellMotion{c, PlacementOf(c, p.x, p.y), false};
   };
-  for (const BoardMotion& m : falls_) dic_fall.push_back(targetOf(m));
-  for (const BoardMotion& m : moves_) dic_moveLeft.push_back(targetOf(m));
+  // Removed blocks travel with their columns too, but they are hidden: they take their new places
+  // at once, so that no wave ever waits for a block the player cannot see.
+  auto add = [this](std::vector<CellMotion>& list, CellMotion m) {
+    Cell* c = m.cell.get();
+    if (c && c->state == CellState::dead)
+      c->object().rect().anchoredPosition = m.target;
+    else
+      list.push_back(m);
+  };
+  for (const BoardMotion& m : falls_) add(dic_fall, targetOf(m));
+  for (const BoardMotion& m : moves_) add(dic_moveLeft, targetOf(m));
 }
 
 void MapManager::MoveFall() {
-  const float dt = world().time().deltaTime;
+  bool landedNow = false;
   if (!dic_fall.empty()) {
     StepMotion(
         dic_fall, dic_fallFlag, [] { return kFallSpeed; },
@@ -54,36 +63,26 @@ void MapManager::MoveFall() {
     dic_fall.clear();
     dic_fallFlag = 0;
     startLeft = true;
+    landedNow = true;
   }
   if (!startLeft) return;
   if (dic_moveLeft.empty()) {
+    if (!isSettlement) SetMaskActive(false);
     startLeft = false;
-    DropMaskIfIdle();
     return;
   }
+  // A block that has just landed shows where it landed for one frame before it slides sideways.
+  if (landedNow) return;
+  // A block whose object is gone counts as arrived (nullCount says how many there are).
   nullCount = 0;
-  dic_moveLeftFlag = 0;
-  for (CellMotion& m : dic_moveLeft) {
-    m.arrived = false;
-    Cell* c = m.cell.get();
-    if (!c) {
-      ++nullCount;
-      continue;
-    }
-    engine::Vec2& pos = c->object().rect().anchoredPosition;
-    if (board_motion::Arrived(pos, m.target)) {
-      m.arrived = true;
-      ++dic_moveLeftFlag;
-    } else {
-      pos = board_motion::MoveTowards(pos, m.target, kCloseSpeed * dt);
-      world().MarkDirty();
-    }
-  }
-  if (dic_moveLeftFlag + nullCount == static_cast<int32_t>(dic_moveLeft.size())) {
-    // The wave is over: no flag of it may outlive it and drop the mask over the next motion.
+  for (const CellMotion& m : dic_moveLeft) nullCount += m.cell ? 0 : 1;
+  StepMotion(dic_moveLeft, dic_moveLeftFlag, [] { return kCloseSpeed; });
+  if (dic_moveLeftFlag == static_cast<int32_t>(dic_moveLeft.size())) {
     dic_moveLeft.clear();
     dic_moveLeftFlag = 0;
+    // Left set, the flag would hide the mask once more in the next frame, over a shuffle that
+    // started in between.
     startLeft = false;
-    DropMaskIfIdle();
+    if (!isSettlement) SetMaskActive(false);
   }
 }

@@ -18,9 +18,9 @@
 #include "engine/ref.h"
 #include "engine/routine.h"
 #include "game/board/BoardModel.h"
+#include "game/board/CellFactory.h"
 #include "game/board/Cell.h"
 #include "game/board/CellColor.h"
-#include "game/board/CellFactory.h"
 #include "game/board/XY.h"
 #include "game/core/EventArgs.h"
 
@@ -107,11 +107,6 @@ class MapManager : public engine::Component {
   void ClearMap(engine::Object* sender, Assets::Scripts::Event::ArgPtr arg);
   void SetMaskActive(bool on);
   bool MaskActive() const;
-  // No fall, column move or shuffle stage is under way (a removal or the settlement may be).
-  bool MotionIdle() const;
-  // The end of one motion drops the mask only if no other is still running and the board is not
-  // settled: a shuffle can start in the frame a fall or a column move ends.
-  void DropMaskIfIdle();
 
   // ---- generation (MapGeneration.cpp) ----
   void CreateMap(engine::Object* sender, Assets::Scripts::Event::ArgPtr arg);
@@ -169,7 +164,6 @@ class MapManager : public engine::Component {
  protected:
   void Awake() override;
   void Update() override;
-  void OnDestroy() override;
 
  private:
   // Mirrors the model's slot into the cell object sitting there (coordinates, state, colour).
@@ -192,7 +186,7 @@ class MapManager : public engine::Component {
   BoardModel model_;
   CellFactory cellFactory_;
   std::vector<engine::Ref<Cell>> cellObjects_;  // by model handle
-  uint64_t boardSerial_ = 0;                    // changes whenever a board is built or dropped
+  uint64_t boardSerial_ = 0;                     // changes whenever a board is built or dropped
   bool removing_ = false;
   bool rearrangePause_ = false;
   std::vector<PropRequest> pendingProps_;

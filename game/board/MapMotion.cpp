@@ -1,5 +1,5 @@
-// One frame of a wave of blocks flying to their targets, shared by the falls and the shuffle's
-// spreading: only the speed and what a landing does differ between them.
+// One frame of a wave of blocks flying to their targets, shared by the falls, the column moves and
+// the shuffle's spreading: only the speed and what a landing does differ between them.
 #include "engine/object.h"
 #include "engine/world.h"
 #include "game/board/MapManager.h"
@@ -19,15 +19,17 @@ void MapManager::StepMotion(std::vector<CellMotion>& list, int32_t& arrivedCount
       continue;
     }
     engine::Vec2& pos = c->object().rect().anchoredPosition;
-    if (board_motion::Arrived(pos, m.target)) {
-      if (!m.arrived) {
-        if (onArrive) onArrive();
-        m.arrived = true;
-        ++arrivedCount;
-      }
-    } else {
+    if (m.arrived) continue;
+    if (!board_motion::Arrived(pos, m.target)) {
       pos = board_motion::MoveTowards(pos, m.target, speed() * dt);
       world().MarkDirty();
+    }
+    // Landing is noticed in the frame the block gets there, so the board is free in the very frame
+    // its last block comes to rest.
+    if (board_motion::Arrived(pos, m.target)) {
+      if (onArrive) onArrive();
+      m.arrived = true;
+      ++arrivedCount;
     }
   }
 }

@@ -10,9 +10,8 @@
 //                                                                    its button.
 // So a prop never moves or touches a block that the next-level sequence is destroying, never
 // changes a settled board, and never fights a running removal or motion over the same blocks.
-#include <fmt/format.h>
-
 #include <deque>
+#include <fmt/format.h>
 
 #include "engine/log.h"
 #include "engine/object.h"
@@ -133,7 +132,7 @@ void MapManager::RainbowRow() {
   }
   engine::Log::Infof("{},{}", curRow, curColumn);
   ReSortMap();
-  DropMaskIfIdle();
+  if (dic_fall.empty() && dic_moveLeft.empty()) SetMaskActive(false);
 }
 
 // ---------------------------------------------------------------- hammer
@@ -141,6 +140,8 @@ void MapManager::RainbowRow() {
 void MapManager::Drill(engine::Object*, ArgPtr) {
   if (!HasBoard() || isSettlement) {
     RefuseProp("drill");
+    // The screen showed its hint when the player confirmed; told like a use, it takes it away.
+    EventCenter::Instance()->DispatchEvent(EventName::DrillDone);
     return;
   }
   isDrill = true;
@@ -208,8 +209,7 @@ void MapManager::MoveRearrange() {
   if (moveToCenter) {
     for (size_t k = 0; k < rearrangeCells.size(); ++k) {
       const int32_t pos = static_cast<int32_t>(k);
-      const bool counted =
-          std::find(moveToCenterCount.begin(), moveToCenterCount.end(), pos) != moveToCenterCount.end();
+      const bool counted = std::find(moveToCenterCount.begin(), moveToCenterCount.end(), pos) != moveToCenterCount.end();
       Cell* c = rearrangeCells[k].get();
       if (!c) {
         // Never touch a block that is gone; it has nothing left to gather.
@@ -237,7 +237,7 @@ void MapManager::MoveRearrange() {
       moveFromCenter = false;
       dic_moveRearrange.clear();
       list_moveRearrangeFlag = 0;
-      DropMaskIfIdle();
+      if (!isSettlement) SetMaskActive(false);
     }
   }
 }

@@ -1,8 +1,7 @@
 // Group selection, removal and scoring: the tap's removal sequence (first block in the tap's own
 // frame, then one every 0.1 s), the drill tap, and the score events.
-#include <fmt/format.h>
-
 #include <algorithm>
+#include <fmt/format.h>
 
 #include "engine/image.h"
 #include "engine/log.h"
@@ -89,8 +88,7 @@ engine::Routine MapManager::WipeOutSequence(std::shared_ptr<ArgCell> argCell) {
 
   ReSortMap();
   if (HasBoard() && CheckEnd()) Settlement();
-  // Still inside the removal (its flag drops when this routine ends), so only the motions count.
-  if (!isSettlement && MotionIdle()) SetMaskActive(false);
+  if (dic_fall.empty() && dic_moveLeft.empty() && !isSettlement) SetMaskActive(false);
 }
 
 void MapManager::ClearMark() {
@@ -152,9 +150,7 @@ void MapManager::AddCurLevelScore(int n) {
   }
 }
 
-void MapManager::RefreshUI() {
-  EventCenter::Instance()->DispatchEvent(EventName::RefreshScore);
-}
+void MapManager::RefreshUI() { EventCenter::Instance()->DispatchEvent(EventName::RefreshScore); }
 
 bool MapManager::CompareCellColor(const Cell* cell, CellColor color) const {
   return cell && cell->state != CellState::dead && cell->color == color;

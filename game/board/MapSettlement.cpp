@@ -7,6 +7,7 @@
 #include "engine/random.h"
 #include "game/board/MapManager.h"
 #include "game/core/EventCenter.h"
+#include "game/core/GameMode.h"
 #include "game/core/GlobalData.h"
 #include "game/media/AudioManager.h"
 #include "game/ui/base/UIManager.h"
@@ -22,7 +23,9 @@ void ShowScreen(const char* name) {
 }
 }  // namespace
 
-bool MapManager::CheckEnd() const { return model_.AtEnd(); }
+bool MapManager::CheckEnd() const {
+  return model_.AtEnd();
+}
 
 void MapManager::Settlement() {
   isSettlement = true;
@@ -38,6 +41,12 @@ void MapManager::Settlement() {
     ClearData();
     auto revive = g->dic_props.find("revive");
     ShowScreen(revive != g->dic_props.end() && revive->second ? "Defeat" : "Revive");
+    return;
+  }
+
+  // Alone there is nobody to draw out and no last survivor to crown: a passed line leads on.
+  if (g->curGameMode == GameMode::PVE) {
+    StartRoutine(Next());
     return;
   }
 

@@ -43,6 +43,39 @@ void Remove(Map& map, EventName name, const H& handler) {
   it->second = std::move(next);
 }
 
+// Drops the handlers of gone receivers from the stored chain (never from one being walked).
+template <class H, class Map>
+void Prune(Map& map, EventName name) {
+  auto it = map.find(name);
+  if (it == map.end()) return;
+  auto next = std::make_shared<std::vector<H>>(*it->second);
+  std::erase_if(*next, [](const H& h) { return h.expired(); });
+  if (next->empty()) {
+    map.erase(it);
+    return;
+  }
+  it->second = std::move(next);
+}
+
+template <class H, class Map>
+void RemoveReceiver(Map& map, const void* receiver) {
+  for (auto it = map.begin(); it != map.end();) {
+    auto next = std::make_shared<std::vector<H>>(*it->second);
+    std::erase_if(*next, [&](const H& h) { return h.receiver() == receiver; });
+    if (next->empty()) {
+      it = map.erase(it);
+      continue;
+    }
+    it->second = std::move(next);
+    ++it;
+  }
+}
+
+template <class Chain>
+size_t LiveCount(const Chain& chain) {
+  return static_cast<size_t>(std::count_if(chain.begin(), chain.end(), [](const auto& h) { return !h.expired(); }));
+}
+
 }  // namespace
 
 void EventCenter::AddEvent(EventName eventName, EventMethod eventMethod) {
@@ -57,7 +90,15 @@ void EventCenter::DispatchEvent(EventName eventName, engine::Object* sender, Arg
   auto it = EventDictionary.find(eventName);
   if (it == EventDictionary.end()) return;
   Chain<EventMethod> chain = it->second;  // keeps this chain alive while handlers change the map
-  for (const EventMethod& handler : *chain) handler(sender, arg);
+  bool sawExpired = false;
+  for (const EventMethod& handler : *chain) {
+    if (handler.expired()) {
+      sawExpired = true;
+      continue;
+    }
+    handler(sender, arg);
+  }
+  if (sawExpired) Prune<EventMethod>(EventDictionary, eventName);
 }
 
 void EventCenter::AddEvent(EventName eventName, EventMethodReturn eventMethod) {
@@ -73,18 +114,31 @@ IntList EventCenter::DispatchReturnEvent(EventName eventName, engine::Object* se
   if (it == EventReturnDictionary.end()) return std::nullopt;
   Chain<EventMethodReturn> chain = it->second;
   IntList result;
-  for (const EventMethodReturn& handler : *chain) result = handler(sender, arg);
+  bool sawExpired = false;
+  for (const EventMethodReturn& handler : *chain) {
+    if (handler.expired()) {
+      sawExpired = true;
+      continue;
+    }
+    result = handler(sender, arg);
+  }
+  if (sawExpired) Prune<EventMethodReturn>(EventReturnDictionary, eventName);
   return result;
+}
+
+void EventCenter::RemoveAllEvents(const void* receiver) {
+  RemoveReceiver<EventMethod>(EventDictionary, receiver);
+  RemoveReceiver<EventMethodReturn>(EventReturnDictionary, receiver);
 }
 
 size_t EventCenter::HandlerCount(EventName eventName) const {
   auto it = EventDictionary.find(eventName);
-  return it == EventDictionary.end() ? 0 : it->second->size();
+  return it == EventDictionary.end() ? 0 : LiveCount(*it->second);
 }
 
 size_t EventCenter::ReturnHandlerCount(EventName eventName) const {
   auto it = EventReturnDictionary.find(eventName);
-  return it == EventReturnDictionary.end() ? 0 : it->second->size();
+  return it == EventReturnDictionary.end() ? 0 : LiveCount(*it->second);
 }
 
 }  // namespace Assets::Scripts::Event

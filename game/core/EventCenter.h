@@ -1,4 +1,6 @@
 // The synchronous event bus: handlers by event name, identified by (receiver, member function).
+// A component's handlers last as long as the component: once it is being destroyed they are
+// skipped and dropped, so a forgotten RemoveEvent can never call into freed memory.
 #pragma once
 
 #include <cstddef>
@@ -11,13 +13,11 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/component.h"
+#include "engine/ref.h"
 #include "game/core/EventArgs.h"
 #include "game/core/EventName.h"
 #include "game/core/Singleton.h"
-
-namespace engine {
-class Object;
-}
 
 namespace Assets::Scripts::Event {
 
@@ -30,6 +30,7 @@ class BoundMember {
  public:
   template <class R, class T, class Op>
   BoundMember(R* receiver, Op T::*op) : receiver_(static_cast<T*>(receiver)), type_(&typeid(Op T::*)) {
+    if constexpr (std::is_base_of_v<engine::Component, R>) owner_ = static_cast<engine::Component*>(receiver);
     static_assert(sizeof(Op T::*) <= sizeof(op_), "member function pointer too large");
     using Ptr = Op T::*;
     std::memcpy(op_, &op, sizeof(Ptr));
@@ -53,9 +54,15 @@ class BoundMember {
   }
 
   const void* receiver() const { return receiver_; }
+  // A component receiver that is gone or being destroyed; plain receivers never expire and must
+  // remove their handlers themselves.
+  bool expired() const { return tracked() && (!owner_ || owner_->retired()); }
 
  private:
+  bool tracked() const { return owner_.key() != nullptr; }
+
   void* receiver_;
+  engine::Ref<engine::Component> owner_;
   const std::type_info* type_;
   alignas(std::max_align_t) unsigned char op_[2 * sizeof(void*)] = {};
   Result (*call_)(void*, const unsigned char*, engine::Object*, const ArgPtr&);
@@ -78,6 +85,7 @@ class EventMethod {
   void operator()(engine::Object* sender, const ArgPtr& arg) const { bound_(sender, arg); }
   bool operator==(const EventMethod& o) const { return bound_ == o.bound_; }
   const void* receiver() const { return bound_.receiver(); }
+  bool expired() const { return bound_.expired(); }
 
  private:
   detail::BoundMember<void> bound_;
@@ -98,6 +106,7 @@ class EventMethodReturn {
   IntList operator()(engine::Object* sender, const ArgPtr& arg) const { return bound_(sender, arg); }
   bool operator==(const EventMethodReturn& o) const { return bound_ == o.bound_; }
   const void* receiver() const { return bound_.receiver(); }
+  bool expired() const { return bound_.expired(); }
 
  private:
   detail::BoundMember<IntList> bound_;
@@ -109,7 +118,8 @@ class EventCenter : public Singleton<EventCenter> {
   void AddEvent(EventName eventName, EventMethod eventMethod);
   void RemoveEvent(EventName eventName, EventMethod eventMethod);
   // Calls the chain as it stood when the dispatch began; changes made by handlers count from the
-  // next dispatch on. An event nobody handles is not an error.
+  // next dispatch on, except that a handler whose component is being destroyed meanwhile is
+  // skipped. An event nobody handles is not an error.
   void DispatchEvent(EventName eventName, engine::Object* sender = nullptr, ArgPtr arg = nullptr);
 
   void AddEvent(EventName eventName, EventMethodReturn eventMethod);
@@ -117,7 +127,10 @@ class EventCenter : public Singleton<EventCenter> {
   // The last handler's result; none when the event has no handler.
   IntList DispatchReturnEvent(EventName eventName, engine::Object* sender = nullptr, ArgPtr arg = nullptr);
 
-  // For the driver and tests: how many handlers an event has on each channel (0 = no entry).
+  // Every handler of one receiver, on both channels.
+  void RemoveAllEvents(const void* receiver);
+
+  // For the driver and tests: how many live handlers an event has on each channel (0 = no entry).
   size_t HandlerCount(EventName eventName) const;
   size_t ReturnHandlerCount(EventName eventName) const;
   bool HasEntry(EventName eventName) const { return EventDictionary.contains(eventName); }

@@ -41,14 +41,6 @@ void LevelManager::Awake() {
   LoadLevelConfiguration();
 }
 
-void LevelManager::OnDestroy() {
-  auto* bus = EventCenter::Instance();
-  bus->RemoveEvent(EventName::StartDefaultMode, EventMethod(this, &LevelManager::StartDefaultMode));
-  bus->RemoveEvent(EventName::StartPVPMode, EventMethod(this, &LevelManager::StartPVPMode));
-  bus->RemoveEvent(EventName::NextLevel, EventMethod(this, &LevelManager::NextLevel));
-  bus->RemoveEvent(EventName::RestartLevel, EventMethod(this, &LevelManager::RestartLevel));
-  bus->RemoveEvent(EventName::GetMapComponent, EventMethod(this, &LevelManager::GetComponent));
-}
 
 // ---------------------------------------------------------------- bus handlers
 
@@ -66,14 +58,12 @@ void LevelManager::StartPVPMode(engine::Object*, ArgPtr) {
 
 void LevelManager::NextLevel(engine::Object*, ArgPtr) {
   GlobalData* g = GlobalData::Instance();
-  if (g->curGameMode == GameMode::PVE) {
-    const auto n = static_cast<int32_t>(dic_levels.size());
-    // After the table's last level the single-player mode starts over at level 0, total kept.
-    g->curLevel = g->curLevel < n - 1 ? g->curLevel + 1 : 0;
-    SaveUserdata();
-  } else {
-    ++g->curLevel;
-  }
+  // Both modes go on past the table's end with a line 11000 higher each level. Going back to level 0
+  // instead would set its small line against the total carried over, so every later board would be
+  // passed by the first tap. The last number held is the largest 32-bit one: the record keeps it.
+  if (g->curLevel < std::numeric_limits<int32_t>::max()) ++g->curLevel;
+  // Only the single-player mode keeps its progress, with the real level number.
+  if (g->curGameMode == GameMode::PVE) SaveUserdata();
   StartLevel(g->curLevel);
 }
 

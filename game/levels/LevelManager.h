@@ -39,7 +39,6 @@ class LevelManager : public engine::Component {
 
  protected:
   void Awake() override;
-  void OnDestroy() override;
 
  private:
   // False (with one error line naming the file and position) when "Data/Level" is missing or

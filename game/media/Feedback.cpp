@@ -45,14 +45,6 @@ void Feedback::Awake() {
   bus->AddEvent(EventName::PlayBreakFX, EventMethod(this, &Feedback::PlayBreakFX));
 }
 
-void Feedback::OnDestroy() {
-  auto* bus = EventCenter::Instance();
-  bus->RemoveEvent(EventName::ShowParticleSystem, EventMethod(this, &Feedback::ShowParticleSystem));
-  bus->RemoveEvent(EventName::HideParticleSystem, EventMethod(this, &Feedback::HideParticleSystem));
-  bus->RemoveEvent(EventName::ShowCommonParticleSystem, EventMethod(this, &Feedback::ShowCommonParticleSystem));
-  bus->RemoveEvent(EventName::HideCommonParticleSystem, EventMethod(this, &Feedback::HideCommonParticleSystem));
-  bus->RemoveEvent(EventName::PlayBreakFX, EventMethod(this, &Feedback::PlayBreakFX));
-}
 
 void Feedback::Load(const nlohmann::json& fields, engine::TemplateContext& ctx) {
   std::string path;

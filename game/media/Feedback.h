@@ -56,7 +56,6 @@ class Feedback : public engine::Component {
  protected:
   void Awake() override;
   void Update() override;
-  void OnDestroy() override;
 
  private:
   // The removal that every spawn schedules: the oldest effect goes.

@@ -23,7 +23,7 @@ std::shared_ptr<const engine::Atlas> IOManager::LoadAtlas(std::string_view saPat
   return res->LoadAtlas(std::string(kAtlasPrefix) + std::string(saPath));
 }
 
-std::shared_ptr<const platform::ClipData> IOManager::LoadAudioClip(std::string_view objName) {
+std::shared_ptr<const engine::SoundClip> IOManager::LoadAudioClip(std::string_view objName) {
   engine::Resources* res = Res();
   if (!res) return nullptr;
   return res->LoadClip(std::string(kAudioPrefix) + std::string(objName));

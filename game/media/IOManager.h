@@ -5,16 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "engine/resources.h"
 #include "game/core/Singleton.h"
 
 namespace engine {
 struct Template;
-class Atlas;
-class Resources;
 }  // namespace engine
-namespace platform {
-struct ClipData;
-}
 
 // Holds nothing: callers that need a resource again keep it themselves. A missing resource is
 // null and logs nothing; what that means is the caller's call.
@@ -30,7 +26,7 @@ class IOManager : public Singleton<IOManager> {
   // "Texture/" + saPath.
   std::shared_ptr<const engine::Atlas> LoadAtlas(std::string_view saPath);
   // "Audio/" + objName.
-  std::shared_ptr<const platform::ClipData> LoadAudioClip(std::string_view objName);
+  std::shared_ptr<const engine::SoundClip> LoadAudioClip(std::string_view objName);
   // "Prefab/UIFeedback/" + objName.
   std::shared_ptr<const engine::Template> LoadUIFeedback(std::string_view objName);
 

@@ -34,5 +34,4 @@ class StyleManager : public engine::Component {
   // Registers, sets the tints and applies the stored theme (night when none is stored), which
   // plays or stops music: the audio component must exist before this one.
   void Awake() override;
-  void OnDestroy() override;
 };

@@ -13,6 +13,7 @@
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/window_placement.h"
 
 namespace platform {
 
@@ -41,19 +42,13 @@ void SetHintsBeforeInit(const WindowOptions& options) {
   if (options.headless) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
 }
 
-// Portrait 9:16 at about 90 % of the usable desktop height, unless a size was asked for.
-void WindowSize(const WindowOptions& options, int* w, int* h) {
-  if (options.width > 0 && options.height > 0) {
-    *w = options.width, *h = options.height;
-    return;
+std::vector<Area> UsableAreas() {
+  std::vector<Area> areas;
+  for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) areas.push_back({r.x, r.y, r.w, r.h});
   }
-  SDL_Rect usable{0, 0, 0, 0};
-  int height = 1280;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) height = usable.h * 9 / 10;
-  int width = height * 9 / 16;
-  if (usable.w > 0 && width > usable.w) width = usable.w, height = width * 16 / 9;
-  *w = options.width > 0 ? options.width : width;
-  *h = options.height > 0 ? options.height : height;
+  return areas;
 }
 
 // Linux: a render node or NVIDIA's device. Without either, SDL's "accelerated" renderer is Mesa's
@@ -133,6 +128,7 @@ std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* er
   WindowPtr window;
   SurfacePtr surface;
   RendererPtr renderer;
+  WindowRect place;
   if (options.headless) {
     const int w = options.width > 0 ? options.width : kHeadlessWidth;
     const int h = options.height > 0 ? options.height : kHeadlessHeight;
@@ -141,11 +137,11 @@ std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* er
     renderer.reset(SDL_CreateSoftwareRenderer(surface.get()));
     if (!renderer) return fail(std::string("cannot make the software renderer: ") + SDL_GetError());
   } else {
-    int w = 0, h = 0;
-    WindowSize(options, &w, &h);
+    place = ChooseWindowRect(options, UsableAreas());
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags));
+    if (place.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window.reset(SDL_CreateWindow(options.title.c_str(), place.centred ? SDL_WINDOWPOS_CENTERED : place.x,
+                                  place.centred ? SDL_WINDOWPOS_CENTERED : place.y, place.width, place.height, flags));
     if (!window) return fail(std::string("cannot open the window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(window.get(), 270, 480);
     renderer = CreateWindowRenderer(window.get(), options.renderer);
@@ -167,7 +163,10 @@ std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* er
   if (options.headless) audio = std::make_unique<RecordingAudio>();
   else audio = std::make_unique<DeferredAudio>(OpenSound);  // opened by StartSound, after the first frame
   release.armed = false;
-  return std::make_unique<SdlWindow>(std::move(window), std::move(surface), std::move(sdlRenderer), std::move(audio));
+  auto result =
+      std::make_unique<SdlWindow>(std::move(window), std::move(surface), std::move(sdlRenderer), std::move(audio));
+  if (!options.headless) result->SetWindowedSize(place.width, place.height);
+  return result;
 }
 
 }  // namespace platform

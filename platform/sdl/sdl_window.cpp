@@ -125,10 +125,31 @@ void SdlWindow::SetActive(bool active, std::vector<Event>& out) {
   out.push_back(ev);
 }
 
+void SdlWindow::SetWindowedSize(int w, int h) {
+  windowed_.width = w, windowed_.height = h;
+  RememberWindowed();
+}
+
+void SdlWindow::RememberWindowed() {
+  if (!window_) return;
+  const Uint32 flags = SDL_GetWindowFlags(window_.get());
+  if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
+  SDL_GetWindowPosition(window_.get(), &windowed_.x, &windowed_.y);
+  SDL_GetWindowSize(window_.get(), &windowed_.width, &windowed_.height);
+}
+
+std::optional<WindowPlacement> SdlWindow::placement() const {
+  if (!window_) return std::nullopt;
+  WindowPlacement p = windowed_;
+  p.fullscreen = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN;
+  return p;
+}
+
 void SdlWindow::OnWindowEvent(const SDL_WindowEvent& e, std::vector<Event>& out) {
   switch (e.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+      RememberWindowed();
       if (renderer_->RefreshSize() || e.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         Event ev;
         ev.type = Event::Type::Resized;
@@ -137,6 +158,9 @@ void SdlWindow::OnWindowEvent(const SDL_WindowEvent& e, std::vector<Event>& out)
         out.push_back(ev);
       }
       break;
+    case SDL_WINDOWEVENT_MOVED:
+      RememberWindowed();
+      return;
     case SDL_WINDOWEVENT_EXPOSED:
       renderer_->Repaint();  // an idle game draws no new frame, so show the last one again
       break;

@@ -28,6 +28,9 @@ class SdlWindow final : public Window {
   void PollEvents(std::vector<Event>& out, int timeoutMs) override;
   double NowSeconds() const override;
   void StartSound() override;
+  std::optional<WindowPlacement> placement() const override;
+  // The size the window has out of full screen, for a window opened in full screen.
+  void SetWindowedSize(int w, int h);
 
  private:
   static int Filter(void* self, SDL_Event* event);
@@ -35,6 +38,7 @@ class SdlWindow final : public Window {
   void OnWindowEvent(const SDL_WindowEvent& e, std::vector<Event>& out);
   void SetActive(bool active, std::vector<Event>& out);
   int FingerSlot(SDL_FingerID finger, bool release);
+  void RememberWindowed();  // the window's place and size while it is neither full screen nor maximised
   float PointScale() const;  // window points to output pixels (high DPI)
 
   // Declared first so it is destroyed last: the renderer and surface go before the window.
@@ -43,6 +47,7 @@ class SdlWindow final : public Window {
   std::unique_ptr<SdlRenderer> renderer_;
   std::unique_ptr<AudioDevice> audio_;
   DeferredAudio* deferred_ = nullptr;  // audio_, when its opening waits for StartSound
+  WindowPlacement windowed_;
 
   // SDL_APP_* events arrive in the filter, on whatever thread the OS uses to tell the app.
   std::mutex appMutex_;

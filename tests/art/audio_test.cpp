@@ -3,6 +3,7 @@
 #include "art/audio.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -247,7 +248,7 @@ TEST(AudioWav, HeaderDescribesTheSamples) {
 TEST(AudioWav, WritesTheEncodedBytesAndReportsFailure) {
   art::Pcm pcm;
   pcm.samples = {1, 2, 3, 4};
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "frostpop_audio_test";
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("frostpop_audio_test-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "tiny.wav").string();
   ASSERT_TRUE(art::WriteWav(pcm, path));
@@ -259,7 +260,7 @@ TEST(AudioWav, WritesTheEncodedBytesAndReportsFailure) {
 }
 
 TEST(AudioExport, RendersEveryClipIntoTheFolder) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "frostpop_audio_export" / "nested";
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("frostpop_audio_export-" + std::to_string(getpid())) / "nested";
   std::filesystem::remove_all(dir.parent_path());
   const std::vector<std::string> names = art::ClipNames();
   EXPECT_EQ(art::RenderClipsToFolder(dir.string()), static_cast<int>(names.size()));
@@ -274,7 +275,7 @@ TEST(AudioExport, RendersEveryClipIntoTheFolder) {
 
 TEST(AudioExport, ReportsAFolderThatCannotBeCreated) {
   // A regular file stands where the folder should be.
-  const std::filesystem::path blocker = std::filesystem::temp_directory_path() / "frostpop_audio_blocker";
+  const std::filesystem::path blocker = std::filesystem::temp_directory_path() / ("frostpop_audio_blocker-" + std::to_string(getpid()));
   std::ofstream(blocker) << "x";
   EXPECT_EQ(art::RenderClipsToFolder((blocker / "sub").string()), 0);
   std::filesystem::remove(blocker);

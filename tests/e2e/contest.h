@@ -55,28 +55,41 @@ inline bool AwaitScreen(Session& s, const std::string& screen, int maxFrames = 4
   return Settled(s, screen);
 }
 
-// The road of a first start, by clicks: avatar choice, launch screen, main menu, contest, and the
-// how-to-play screen closed as soon as its countdown lets it. Ends with the contest's screen on top.
-inline void EnterFirstContest(Session& s, const std::string& avatar = "head (2)") {
+// The main menu's buttons into a game.
+inline constexpr const char* kContestButton = "Main/menu/btn_pvp";
+inline constexpr const char* kSinglePlayerButton = "Main/menu/btn_pve";
+
+// The road of a first start, by clicks: avatar choice, launch screen, main menu, the game behind
+// `button`, and the how-to-play screen closed as soon as its countdown lets it. Ends with the
+// in-game screen on top.
+inline void EnterFirstGame(Session& s, const char* button, const std::string& avatar = "head (2)") {
   ASSERT_TRUE(AwaitScreen(s, "SelectHead"));
   s.Click("SelectHead/img_panel/heads/" + avatar);
   ASSERT_TRUE(AwaitScreen(s, "Launch"));
   s.Click("Launch/btn_goMain");
   ASSERT_TRUE(AwaitScreen(s, "Main"));
-  s.Click("Main/menu/btn_pvp");
+  s.Click(button);
   ASSERT_TRUE(AwaitScreen(s, "HowToPlay"));
   for (int f = 0; f < 40 && !s.Find("HowToPlay/btn_ok").value("interactable", false); ++f) s.Step(1, 0.25);
   s.Click("HowToPlay/btn_ok");
   ASSERT_TRUE(AwaitScreen(s, "Map"));
 }
 
-// The road of a returning player: launch screen, main menu, contest.
-inline void EnterContest(Session& s) {
+inline void EnterFirstContest(Session& s, const std::string& avatar = "head (2)") {
+  EnterFirstGame(s, kContestButton, avatar);
+}
+
+// The road of a returning player: launch screen, main menu, the game behind `button`.
+inline void EnterGame(Session& s, const char* button) {
   ASSERT_TRUE(AwaitScreen(s, "Launch"));
   s.Click("Launch/btn_goMain");
   ASSERT_TRUE(AwaitScreen(s, "Main"));
-  s.Click("Main/menu/btn_pvp");
+  s.Click(button);
   ASSERT_TRUE(AwaitScreen(s, "Map"));
+}
+
+inline void EnterContest(Session& s) {
+  EnterGame(s, kContestButton);
 }
 
 class ContestPlayer {
@@ -123,7 +136,9 @@ class ContestPlayer {
       const double scale = 2560.0 / s_.height();
       nlohmann::json r = s_.Ok("tap " + std::to_string(px * scale) + " " + std::to_string((s_.height() - py) * scale));
       const std::string target = r["target"].is_string() ? r["target"].get<std::string>() : "";
-      if (target.find("/Map/img_pvpMask/root_pvp/") != std::string::npos) {
+      // Blocks sit under the contest's board root or under the single-player one.
+      if (target.find("/Map/img_pvpMask/root_pvp/") != std::string::npos ||
+          target.find("/Map/root_pve/") != std::string::npos) {
         ++taps_;
         return true;
       }

@@ -91,14 +91,34 @@ TEST(Contest, WonLevelDropsRivalsAndDecliningTheReviveShowsTheRank) {
   EXPECT_EQ(s.Text("Revive/txt_tip"),
             "目前还剩下<size=110><color=red>" + std::to_string(alive - 1) + "</color></size>位对手");
 
+  // Records of earlier contests that this one beats: a rank of 10 and the first level.
+  s.Ok("kv recordPlayed 3");
+  s.Ok("kv recordBestRank 10");
+  s.Ok("kv recordBestLevel 1");
   s.Click("Revive/btn_no");
   ASSERT_TRUE(e2e::AwaitScreen(s, "Defeat"));
   EXPECT_EQ(s.Text("Defeat/txt_tip"), "你的成绩第" + std::to_string(alive) + "名");
   EXPECT_EQ(Alive(s), alive);
+  EXPECT_TRUE(s.Active("Defeat/txt_record"));
+  EXPECT_EQ(s.Ok("kv recordPlayed")["int"], 4);
+  EXPECT_EQ(s.Ok("kv recordBestRank")["int"], alive);
+  const int level = s.State()["curLevel"].get<int>() + 1;
+  EXPECT_EQ(s.Ok("kv recordBestLevel")["int"], level);
 
   s.Click("Defeat/btn_no");
   ASSERT_TRUE(e2e::AwaitScreen(s, "Main"));
   EXPECT_FALSE(s.Active("Map"));
+
+  // The records screen shows them, with this contest in its chart.
+  s.Click("Main/btn_records");
+  ASSERT_TRUE(e2e::AwaitScreen(s, "Records"));
+  EXPECT_EQ(s.Text("Records/stats/played/txt_value"), "4");
+  EXPECT_EQ(s.Text("Records/stats/bestRank/txt_value"), "第 " + std::to_string(alive) + " 名");
+  EXPECT_EQ(s.Text("Records/stats/bestLevel/txt_value"), "第 " + std::to_string(level) + " 关");
+  EXPECT_TRUE(s.Active("Records/chart/bars/bar 0"));
+  EXPECT_FALSE(s.Active("Records/chart/txt_empty"));
+  s.Click("Records/btn_close");
+  ASSERT_TRUE(e2e::AwaitScreen(s, "Main"));
 }
 
 // Seed 1: the greedy player misses the line on the third level. The revive gives the level back
@@ -194,6 +214,11 @@ TEST(Contest, StrongPlayerOutlastsAllNineRivals) {
   ExpectMarkersMatchFlags(s);
   EXPECT_GE(s.State()["totalScore"].get<int>(), lastLine);
   EXPECT_EQ(s.Text("Win/txt_tip"), "<size=100><color=purple>江苏省</color></size>加上宝贵一分");
+  // The first contest sets the records without beating one.
+  EXPECT_FALSE(s.Active("Win/txt_record"));
+  EXPECT_EQ(s.Ok("kv recordWon")["int"], 1);
+  EXPECT_EQ(s.Ok("kv recordStreak")["int"], 1);
+  EXPECT_EQ(s.Ok("kv recordBestRank")["int"], 1);
 
   // Share only says it is coming; the win screen stays.
   s.Click("Win/btn_yes");

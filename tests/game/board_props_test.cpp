@@ -232,6 +232,7 @@ TEST_F(BoardPropsTest, PropsDuringTheSettlementAreRefusedAndHandedBack) {
   EXPECT_FALSE(g->dic_props["drill"]);
   EXPECT_FALSE(g->dic_props["rearrange"]);
   EXPECT_EQ(journal.Only("InitProps"), (Rows{"InitProps 1010", "InitProps 1000", "InitProps 0000"}));
+  EXPECT_EQ(journal.Only("DrillDone"), Rows{"DrillDone"}) << "the refused hammer's hint must go";
   // The sequence goes on as before: 12 blocks left, 12 × 0.2 s + 0.6 s.
   while (journal.FrameOf("NextLevel") < 0 && Frame() < settled + 400) Step();
   EXPECT_EQ(journal.FrameOf("NextLevel"), settled + 180);
@@ -261,6 +262,27 @@ TEST_F(BoardPropsTest, PropsWithoutABoardAreHandedBack) {
   Dispatch(EventName::Rearrange);
   EXPECT_FALSE(GlobalData::Instance()->dic_props["rearrange"]);
   EXPECT_EQ(journal.Only("InitProps").size(), 1u);
+  GlobalData::Instance()->dic_props["drill"] = true;
+  Dispatch(EventName::Drill);
+  EXPECT_FALSE(GlobalData::Instance()->dic_props["drill"]);
+  EXPECT_EQ(journal.Only("DrillDone"), Rows{"DrillDone"});
+}
+
+// A hammer armed while the last removal runs outlives its board when the board is cleared at once
+// (a miss, a win without opponents, leaving the game): its end is told like a use, so that the
+// hint does not stay over the next board, where nothing is armed.
+TEST_F(BoardPropsTest, AnArmedHammerEndingWithItsBoardIsToldLikeAUse) {
+  Board({".....", "yyybg", "pgugb", "ppbuy"}, 1000000);
+  Tap(0, 0);  // three pinks; nothing pairs afterwards: a miss
+  Dispatch(EventName::Drill);
+  ASSERT_TRUE(map->isDrill);
+  Step(12);
+  ASSERT_TRUE(map->isSettlement);
+  EXPECT_FALSE(map->HasBoard());
+  EXPECT_FALSE(map->isDrill);
+  EXPECT_EQ(journal.Only("DrillDone"), Rows{"DrillDone"});
+  Dispatch(EventName::ClearMap);  // no hammer armed: nothing more to tell
+  EXPECT_EQ(journal.Only("DrillDone"), Rows{"DrillDone"});
 }
 
 // A rainbow row asked for while a group is being removed waits for the board to come to rest, so

@@ -119,7 +119,7 @@ TEST_F(BoardRemovalTest, AnArmedHammerDoesNotOutliveItsBoard) {
   Tap(0, 0);
   RunToRest();
   EXPECT_EQ(journal.Only("Combo"), Rows{"Combo 5 520"});
-  EXPECT_EQ(journal.Only("DrillDone"), Rows{});
+  EXPECT_EQ(journal.Only("DrillDone"), Rows{"DrillDone"});  // told when the board went, not used after
 }
 
 TEST_F(BoardRemovalTest, TheMaskSwallowsTapsWhileTheBoardIsBusy) {

@@ -2,6 +2,7 @@
 // timing of the next-level sequence.
 #include <gtest/gtest.h>
 
+#include "game/core/GameMode.h"
 #include "tests/game/board_fixture.h"
 
 namespace board_test {
@@ -120,6 +121,28 @@ TEST_F(BoardSettlementTest, AWinWithoutOpponentsShowsWin) {
   EXPECT_FALSE(map->HasBoard());
   Step(100);
   EXPECT_EQ(journal.Only("NextLevel"), Rows{});
+}
+
+// The single-player mode seats nobody: a passed line is never the end of the game, it always leads
+// to the next level, and no kill is heard. A miss ends the board as in the contest.
+TEST_F(BoardSettlementTest, AloneAPassedLineAlwaysLeadsToTheNextLevel) {
+  GlobalData::Instance()->curGameMode = GameMode::PVE;
+  Board(kLastPair, 100);
+  Tap(0, 0);
+  Step(6);
+  EXPECT_FALSE(Shown("Win"));
+  EXPECT_FALSE(Shown("Revive"));
+  EXPECT_TRUE(map->HasBoard());  // Next takes it down
+  for (int i = 0; i < 200 && journal.Only("NextLevel").empty(); ++i) Step();
+  EXPECT_EQ(journal.Only("NextLevel").size(), 1u);
+  EXPECT_FALSE(Shown("Win"));
+  for (const std::string& sound : Queued()) EXPECT_EQ(sound.find("kill"), std::string::npos) << sound;
+
+  Board(kLastPair, 5000);
+  Tap(0, 0);
+  Step(6);
+  EXPECT_TRUE(Shown("Revive"));
+  EXPECT_FALSE(map->HasBoard());
 }
 
 TEST_F(BoardSettlementTest, TheDrawVisitsOpponentsInSeatingOrderWithTheLevelsOdds) {

@@ -1,9 +1,12 @@
-// Event bus: handler identity, move-to-end, removal, mid-dispatch changes, the returning channel.
+// Event bus: handler identity, move-to-end, removal, mid-dispatch changes, the returning channel,
+// and component handlers that end with their component.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/object.h"
+#include "engine/world.h"
 #include "game/core/EventCenter.h"
 #include "game/core/GlobalData.h"
 
@@ -39,6 +42,23 @@ struct Base {
 };
 struct Derived : Base {
   void Handle(engine::Object*, ArgPtr) override { g_calls.push_back("derived"); }
+};
+
+// A component that subscribes when created and never unsubscribes: its lifetime must do it.
+struct Subscriber : engine::Component {
+  std::string name = "sub";
+  void Awake() override {
+    EventCenter::Instance()->AddEvent(EventName::Combo, EventMethod(this, &Subscriber::OnCombo));
+    EventCenter::Instance()->AddEvent(EventName::Perfect, EventMethod(this, &Subscriber::OnCombo));
+    EventCenter::Instance()->AddEvent(EventName::Combo, EventMethodReturn(this, &Subscriber::Answer));
+  }
+  void OnCombo(engine::Object*, ArgPtr) { g_calls.push_back(name); }
+  IntList Answer(engine::Object*, ArgPtr) { return std::vector<int32_t>{7}; }
+};
+
+// Dispatches while it is being destroyed, when its neighbours' last hooks may have run already.
+struct DyingDispatcher : engine::Component {
+  void OnDestroy() override { EventCenter::Instance()->DispatchEvent(EventName::Combo); }
 };
 
 class EventCenterTest : public ::testing::Test {
@@ -156,6 +176,51 @@ TEST_F(EventCenterTest, ReturningChannelGivesTheLastHandlersResult) {
   // The two channels are separate.
   EXPECT_FALSE(bus().HasEntry(EventName::Style));
   EXPECT_EQ(bus().ReturnHandlerCount(EventName::Style), 3u);
+}
+
+TEST_F(EventCenterTest, ComponentHandlersEndWithTheirComponent) {
+  engine::World world;
+  engine::Object* early = world.CreateObject("early");
+  early->AddComponent<DyingDispatcher>();
+  engine::Object* late = world.CreateObject("late");
+  late->AddComponent<Subscriber>();
+  Listener plain("plain");
+  bus().AddEvent(EventName::Combo, EventMethod(&plain, &Listener::OnEvent));
+  bus().DispatchEvent(EventName::Combo);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"sub", "plain"}));
+  EXPECT_EQ(bus().ReturnHandlerCount(EventName::Combo), 1u);
+
+  // Both go at the end of one frame, the subscriber first: when the dispatcher's last hook sends,
+  // the subscriber's own last hooks have run, so it is not called; afterwards nothing of it is left.
+  g_calls.clear();
+  late->Destroy();
+  early->Destroy();
+  world.Step(0.016f);
+  bus().DispatchEvent(EventName::Combo);
+  bus().DispatchEvent(EventName::Perfect);
+  EXPECT_FALSE(bus().DispatchReturnEvent(EventName::Combo).has_value());
+  for (const std::string& c : g_calls) EXPECT_EQ(c, "plain");
+  EXPECT_EQ(bus().HandlerCount(EventName::Combo), 1u);
+  EXPECT_EQ(bus().HandlerCount(EventName::Perfect), 0u);
+  EXPECT_EQ(bus().ReturnHandlerCount(EventName::Combo), 0u);
+  EXPECT_FALSE(bus().HasEntry(EventName::Perfect));  // dropped, not only skipped
+  bus().RemoveEvent(EventName::Combo, EventMethod(&plain, &Listener::OnEvent));
+}
+
+TEST_F(EventCenterTest, RemoveAllEventsTakesOneReceiversHandlersFromBothChannels) {
+  Listener a("a"), b("b");
+  bus().AddEvent(EventName::Combo, EventMethod(&a, &Listener::OnEvent));
+  bus().AddEvent(EventName::Perfect, EventMethod(&a, &Listener::Other));
+  bus().AddEvent(EventName::Combo, EventMethodReturn(&a, &Listener::Answer));
+  bus().AddEvent(EventName::Combo, EventMethod(&b, &Listener::OnEvent));
+  bus().RemoveAllEvents(&a);
+  bus().DispatchEvent(EventName::Combo);
+  bus().DispatchEvent(EventName::Perfect);
+  EXPECT_EQ(g_calls, std::vector<std::string>{"b"});
+  EXPECT_FALSE(bus().HasEntry(EventName::Perfect));
+  EXPECT_FALSE(bus().DispatchReturnEvent(EventName::Combo).has_value());
+  bus().RemoveAllEvents(&a);  // twice is harmless
+  EXPECT_EQ(bus().HandlerCount(EventName::Combo), 1u);
 }
 
 TEST(EventNameTest, NamesAndNumbersAreFixed) {

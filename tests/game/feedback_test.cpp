@@ -208,13 +208,6 @@ TEST_F(FeedbackTest, SharedParticlesChangeOnlyWhenTheirHierarchyStateDiffers) {
   EXPECT_EQ(Errors().size(), 1u);
 }
 
-TEST_F(FeedbackTest, HandlersLeaveTheBusWithTheComponent) {
-  world->Find("Feedback")->Destroy();
-  Step();
-  for (EventName e : {EventName::ShowParticleSystem, EventName::HideParticleSystem, EventName::ShowCommonParticleSystem,
-                      EventName::HideCommonParticleSystem, EventName::PlayBreakFX})
-    EXPECT_EQ(EventCenter::Instance()->HandlerCount(e), 0u) << static_cast<int>(e);
-}
 
 }  // namespace
 }  // namespace effects_test

@@ -1,9 +1,11 @@
 // Both modes through the bus: where each starts, its scores and level numbers, what NextLevel and
 // RestartLevel do, what is saved, and the level label.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "engine/store.h"
 #include "game/core/GameMode.h"
+#include "game/core/Limits.h"
 #include "tests/game/levels_fixture.h"
 
 namespace levels_test {
@@ -73,7 +75,11 @@ TEST_F(LevelModesTest, ContestLevelsRunPastTheTableWithoutSaving) {
   EXPECT_EQ(Stored(), kSaved);
 }
 
-TEST_F(LevelModesTest, SingleModeSavesEachWonBoardAndWrapsAfterTheLastLevel) {
+// Past the table's last level the single-player mode goes on as the contest does: the line keeps
+// rising by 11000 a level on the last level's board, and the record keeps the real level number.
+// Going back to level 0 there would set a 1000 line against a total of 70000 and more: every later
+// level would be passed by the first tap.
+TEST_F(LevelModesTest, SingleModeSavesEachWonBoardAndRunsPastTheTable) {
   StartWith(R"({"id":7,"username":"robot","curScroe":52000,"curLevel":8})", GameMode::PVE);
   GlobalData* g = GlobalData::Instance();
   g->totalScore = 60000;
@@ -81,14 +87,50 @@ TEST_F(LevelModesTest, SingleModeSavesEachWonBoardAndWrapsAfterTheLastLevel) {
   Dispatch(EventName::NextLevel);
   EXPECT_EQ(Stored(), R"({"id":7,"username":"robot","curScroe":60000,"curLevel":9})");
   EXPECT_EQ(Last().level, 9);
-  g->totalScore = 71000;
+  EXPECT_EQ(Last().line, 10000);
+  struct Step {
+    int total, level, line;
+    const char* label;
+  };
+  for (const Step& step : {Step{71000, 10, 10000 + 11000, "第 11 关"}, Step{83000, 11, 10000 + 2 * 11000, "第 12 关"},
+                           Step{95000, 12, 10000 + 3 * 11000, "第 13 关"}}) {
+    g->totalScore = step.total;
+    Dispatch(EventName::NextLevel);
+    EXPECT_EQ(Stored(),
+              fmt::format(R"({{"id":7,"username":"robot","curScroe":{},"curLevel":{}}})", step.total, step.level));
+    EXPECT_EQ(g->curLevel, step.level);
+    EXPECT_EQ(g->totalScore, step.total);
+    EXPECT_EQ(Last().level, step.level);
+    EXPECT_EQ(Last().line, step.line);
+    EXPECT_EQ(Last().colorCount, 3);  // the board of level 9
+    EXPECT_EQ(Last().row, 9);
+    EXPECT_EQ(Label(), step.label);
+  }
+}
+
+// A record saved past the table's end resumes there, with that level's line.
+TEST_F(LevelModesTest, SingleModeResumesALevelPastTheTable) {
+  StartWith(R"({"id":7,"username":"robot","curScroe":95000,"curLevel":12})", GameMode::PVE);
+  GlobalData* g = GlobalData::Instance();
+  EXPECT_EQ(g->curLevel, 12);
+  EXPECT_EQ(g->totalScore, 95000);
+  ASSERT_EQ(recorder.maps.size(), 1u);
+  EXPECT_EQ(Last().level, 12);
+  EXPECT_EQ(Last().line, 10000 + 3 * 11000);
+  EXPECT_EQ(Label(), "第 13 关");
+}
+
+// A record at the largest level and total it may hold plays on: the next won board is the next
+// level, its line held at the top of what a line can be rather than wrapping to a negative one.
+TEST_F(LevelModesTest, SingleModePlaysOnFromTheLargestLevelARecordHolds) {
+  const std::string top = fmt::format(R"({{"id":7,"username":"robot","curScroe":{},"curLevel":{}}})",
+                                      limits::kMaxTotalScore, limits::kMaxLevel);
+  StartWith(top.c_str(), GameMode::PVE);
+  EXPECT_EQ(GlobalData::Instance()->curLevel, limits::kMaxLevel);
   Dispatch(EventName::NextLevel);
-  EXPECT_EQ(Stored(), R"({"id":7,"username":"robot","curScroe":71000,"curLevel":0})");
-  EXPECT_EQ(g->curLevel, 0);
-  EXPECT_EQ(g->totalScore, 71000);
-  EXPECT_EQ(Last().level, 0);
-  EXPECT_EQ(Last().line, 1000);
-  EXPECT_EQ(Label(), "第 1 关");
+  EXPECT_EQ(GlobalData::Instance()->curLevel, limits::kMaxLevel + 1);
+  EXPECT_EQ(Last().level, limits::kMaxLevel + 1);
+  EXPECT_EQ(Last().line, 2147483647);
 }
 
 TEST_F(LevelModesTest, RestartReplaysTheSameLevelAndLineWithTheScoreUntouched) {
@@ -125,16 +167,6 @@ TEST_F(LevelModesTest, TheLabelIsFoundWhenTheScreenAppearsLater) {
   EXPECT_EQ(Label(), "第 2 关");
 }
 
-TEST_F(LevelModesTest, HandlersLeaveTheBusWithTheManager) {
-  MakeWorld();
-  manager->object().Destroy();
-  world->Step(0.016f);
-  Dispatch(EventName::StartPVPMode);
-  EXPECT_TRUE(recorder.maps.empty());
-  for (EventName e : {EventName::StartDefaultMode, EventName::StartPVPMode, EventName::NextLevel,
-                      EventName::RestartLevel, EventName::GetMapComponent})
-    EXPECT_EQ(EventCenter::Instance()->HandlerCount(e), 0u) << static_cast<int>(e);
-}
 
 }  // namespace
 }  // namespace levels_test

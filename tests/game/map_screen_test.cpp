@@ -4,12 +4,19 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/animator.h"
+#include "engine/canvas_group.h"
 #include "engine/layout.h"
 #include "engine/rect_mask.h"
 #include "game/core/GameMode.h"
 #include "game/ui/screens/DiagSelection.h"
+#include "platform/backend.h"
 #include "tests/game/map_fixture.h"
 
 using namespace map_test;
@@ -96,8 +103,8 @@ TEST_F(MapTest, TemplateHasTheWidgetsAndTheBoardObjectsTheOthersLookUp) {
 
   // Cells are placed at (260·x, 260·y) inside the root, centred there (the cell template's pivot):
   // the 5 × 9 field lies on the tray and inside the clip; the extra row, where rainbow blocks wait
-  // over full columns, lies wholly outside the clip (they show only once they drop in), and both
-  // lie under the input mask.
+  // over full columns, shows whole at the tray's top edge, clear of the player slots and of the
+  // hammer hint (a player may want to smash a waiting block); both lie under the input mask.
   auto cellCentre = [&](int x, int y) {
     engine::Rect r = engine::ScreenRect(*pvp);
     engine::Vec2 scale = {r.w / (4 * 260.0f), r.h / (9 * 260.0f)};
@@ -114,8 +121,14 @@ TEST_F(MapTest, TemplateHasTheWidgetsAndTheBoardObjectsTheOthersLookUp) {
   const engine::Rect clip = engine::ScreenRect(*pvp->parent());
   const float halfCell = 125 * engine::ScreenRect(*pvp).h / (9 * 260.0f);
   EXPECT_GE(cellCentre(2, 8).y - halfCell, clip.y) << "the top row is cut";
-  EXPECT_LE(cellCentre(2, 9).y + halfCell, clip.y) << "a waiting block shows above the board";
+  const float waitingTop = cellCentre(2, 9).y - halfCell;
+  EXPECT_GE(waitingTop, clip.y) << "a waiting block is cut";
+  const engine::Rect slots = engine::ScreenRect(*At("user"));
+  EXPECT_LE(slots.y + slots.h, waitingTop) << "the player slots cover a waiting block";
+  const engine::Rect hint = engine::ScreenRect(*map->go_drill);
+  EXPECT_LE(hint.y + hint.h, waitingTop) << "the hammer hint covers a waiting block";
   EXPECT_TRUE(inside(cellCentre(4, 9), *mask));
+  EXPECT_TRUE(inside({cellCentre(4, 9).x, waitingTop + 1}, *mask));
 }
 
 TEST_F(MapTest, StartOfAGameClearsLocatesThenStartsTheModeAndShowsTheLine) {
@@ -136,6 +149,77 @@ TEST_F(MapTest, SinglePlayerModeHidesThePropsAndStartsTheDefaultMode) {
   ShowMap();
   EXPECT_EQ(levels.seen, (std::vector<std::string>{"GetMapComponent", "StartDefaultMode"}));
   EXPECT_FALSE(map->go_props->activeSelf());
+}
+
+// Alone there is nobody to wait for and no seats: no matchmaking overlay, no slots, no connection
+// sounds; the level-target banner comes at once, and the row of levels shows the player's way
+// through them, ten to a row: passed ones ticked, the one in play under the avatar, the ones ahead
+// numbered. Back in the contest the slots and the matchmaking return.
+TEST_F(MapTest, SinglePlayerModeShowsTheLevelRowInsteadOfTheRivals) {
+  struct Case {
+    int level;  // 0-based, as the level logic announces it
+    int firstShown;
+  } cases[] = {{0, 1}, {3, 1}, {9, 1}, {12, 11}};
+  for (const Case& c : cases) {
+    map->Hide();
+    Step(0.05f, 10);
+    Heard();
+    GlobalData* g = GlobalData::Instance();
+    g->curGameMode = GameMode::PVE;
+    levels.level = c.level;
+    levels.line = 4000 + c.level;
+    ShowMap();
+    SCOPED_TRACE("level " + std::to_string(c.level));
+    EXPECT_FALSE(map->go_loading->activeSelf());
+    EXPECT_FALSE(map->tran_userRoot->activeSelf());
+    EXPECT_TRUE(g->dic_player.empty());
+    EXPECT_EQ(g->alivePlayerCount, 0);
+    ASSERT_TRUE(map->go_target->activeSelf());
+    EXPECT_EQ(TextOf(map->txt_targetLevel), "第" + std::to_string(c.level + 1) + "关");
+    EXPECT_EQ(TextOf(map->txt_targetScore), std::to_string(4000 + c.level));
+    engine::Object* stage = At("img_stage");
+    ASSERT_NE(stage, nullptr);
+    EXPECT_TRUE(stage->activeInHierarchy());
+    for (int i = 0; i < Map::kSlotCount; ++i) {
+      const int shown = c.firstShown + i;  // 1-based
+      const bool passed = shown < c.level + 1, now = shown == c.level + 1;
+      engine::Object* node = stage->Find(std::to_string(i));
+      ASSERT_NE(node, nullptr);
+      SCOPED_TRACE("stone " + std::to_string(i));
+      EXPECT_EQ(node->Find("txt_level")->GetComponent<engine::Text>()->text(), "第" + std::to_string(shown) + "关");
+      EXPECT_EQ(node->Find("txt_number")->GetComponent<engine::Text>()->text(),
+                passed || now ? "" : std::to_string(shown));
+      EXPECT_EQ(node->Find("img_stone")->activeSelf(), !now);
+      if (!now) {
+        EXPECT_EQ(node->Find("img_stone")->GetComponent<engine::Image>()->spriteName(),
+                  passed ? "atlas_ui/stage_done" : "atlas_ui/stage_ahead");
+      }
+      EXPECT_EQ(node->Find("img_halo")->activeSelf(), now);
+      EXPECT_EQ(node->Find("img_player")->activeSelf(), now);
+      if (now) {
+        EXPECT_EQ(node->Find("img_player/img_icon")->GetComponent<engine::Image>()->spriteName(),
+                  "atlas_head/head (3)");
+      }
+    }
+    EXPECT_FLOAT_EQ(stage->Find("img_trackFill")->GetComponent<engine::Image>()->fillAmount,
+                    static_cast<float>(c.level + 1 - c.firstShown) / 9);
+    Step(0.05f, 100);  // five seconds: a contest's matchmaking would long be over
+    EXPECT_EQ(map->connectedUserCount, 0);
+    EXPECT_FALSE(map->go_loading->activeSelf());
+    EXPECT_FALSE(map->go_target->activeSelf());
+    EXPECT_TRUE(Heard().empty());
+  }
+
+  map->Hide();
+  Step(0.05f, 10);
+  GlobalData::Instance()->curGameMode = GameMode::PVP;
+  levels.level = 0;
+  ShowMap();
+  EXPECT_TRUE(map->go_loading->activeSelf());
+  EXPECT_TRUE(map->tran_userRoot->activeSelf());
+  EXPECT_FALSE(At("img_stage")->activeSelf());
+  FinishMatchmaking();
+  EXPECT_EQ(GlobalData::Instance()->dic_player.size(), 10u);
 }
 
 struct CountCase {
@@ -232,7 +316,8 @@ TEST_F(MapTest, ChainPopUpScalesWithTheGroupAndCheersForSevenAndMore) {
 TEST_F(MapTest, ARepeatedPopUpOrBannerStartsItsAppearanceOver) {
   auto info = std::make_shared<ArgComboInfo>();
   info->combo = 3;
-  for (auto [event, field] : {std::pair{EventName::Combo, &Map::go_combo}, {EventName::Perfect, &Map::go_perfect},
+  for (auto [event, field] : {std::pair{EventName::Combo, &Map::go_combo},
+                              {EventName::Perfect, &Map::go_perfect},
                               {EventName::Compelete, &Map::go_compelete}}) {
     auto* clip = (map->*field)->GetComponent<engine::Animator>();
     ASSERT_NE(clip, nullptr);
@@ -245,35 +330,66 @@ TEST_F(MapTest, ARepeatedPopUpOrBannerStartsItsAppearanceOver) {
   }
 }
 
-TEST_F(MapTest, EachBannerEndsWithItsOwnAppearance) {
+// The chain pop-up and the two banners fade out by their own animation; they stay active (only
+// ClearUI switches them off), so nothing else cuts them short.
+TEST_F(MapTest, EachBannerFadesOutByItsOwnAnimationAndOnlyClearUIEndsIt) {
   for (const BannerCase& c : Banners()) {
+    if (c.field == &Map::go_target) continue;  // the target banner's own sequence closes it
+    engine::Object* banner = (map->*c.field).get();
     c.start();
-    ASSERT_TRUE((map->*c.field)->activeSelf()) << c.name;
-    Step(0.05f, static_cast<int>(std::lround(c.seconds / 0.05f)) - 2);
-    EXPECT_TRUE((map->*c.field)->activeSelf()) << c.name << " ends early";
     Step(0.05f, 4);
-    EXPECT_FALSE((map->*c.field)->activeSelf()) << c.name << " outstays its moment";
+    auto* fade = banner->GetComponent<engine::CanvasGroup>();
+    ASSERT_NE(fade, nullptr) << c.name;
+    EXPECT_GT(fade->alpha, 0.9f) << c.name;
+    Step(0.05f, static_cast<int>(std::lround(c.seconds / 0.05f)) - 8);
+    EXPECT_GT(fade->alpha, 0.05f) << c.name << " is gone early";
+    Step(0.05f, 10);
+    EXPECT_TRUE(banner->activeSelf()) << c.name;
+    EXPECT_EQ(fade->alpha, 0) << c.name << " outstays its moment";
+  }
+  map->ClearUI();
+  for (const BannerCase& c : Banners()) EXPECT_FALSE((map->*c.field)->activeSelf()) << c.name;
+}
+
+// The move that reaches the line sends its chain and the complete banner together, a cleared
+// board the perfect banner 0.2 s later, and the next board's target banner comes while they are
+// up: all four stay up, and none covers the others' words.
+TEST_F(MapTest, BannersUpTogetherAllStayAndKeepTheirWordsClearOfEachOther) {
+  auto combo = std::make_shared<ArgComboInfo>();
+  combo->combo = 9;  // the largest pop-up
+  combo->score = 1620;
+  Dispatch(EventName::Combo, combo);
+  Dispatch(EventName::Compelete);
+  Step(0.05f, 4);
+  Dispatch(EventName::Perfect);
+  Step(0.05f, 8);
+  auto target = std::make_shared<ArgLevelTarget>();
+  target->show = true;
+  target->level = 2;
+  target->score = 10000;
+  Dispatch(EventName::ShowTarget, target);
+  Step(0.05f, 5);  // every banner has grown to its size
+  for (const BannerCase& c : Banners()) EXPECT_TRUE((map->*c.field)->activeInHierarchy()) << c.name;
+  const std::pair<const char*, engine::Object*> words[] = {{"chain", &map->txt_combo1->object()},
+                                                           {"chain score", &map->txt_comboScore->object()},
+                                                           {"complete", map->go_compelete->Find("txt_caption")},
+                                                           {"perfect", map->go_perfect->Find("txt_caption")},
+                                                           {"target level", &map->txt_targetLevel->object()},
+                                                           {"target line", &map->txt_targetScore->object()}};
+  const engine::Rect tray = engine::ScreenRect(*At("img_board"));
+  for (size_t a = 0; a < std::size(words); ++a) {
+    ASSERT_NE(words[a].second, nullptr) << words[a].first;
+    const engine::Rect r = engine::ScreenRect(*words[a].second);
+    EXPECT_TRUE(r.y >= tray.y && r.y + r.h <= tray.y + tray.h) << words[a].first << " lies off the board";
+    for (size_t b = a + 1; b < std::size(words); ++b) {
+      if (std::string_view(words[a].first).substr(0, 5) == std::string_view(words[b].first).substr(0, 5)) continue;
+      const engine::Rect both = engine::Intersect(r, engine::ScreenRect(*words[b].second));
+      EXPECT_FALSE(both.w > 0 && both.h > 0) << words[a].first << " covers " << words[b].first;
+    }
   }
 }
 
-TEST_F(MapTest, ABannerStartingHidesEveryOtherKind) {
-  const auto banners = Banners();
-  for (const BannerCase& first : banners)
-    for (const BannerCase& next : banners) {
-      if (first.field == next.field) continue;
-      first.start();
-      Step(0.05f);
-      next.start();
-      EXPECT_FALSE((map->*first.field)->activeSelf()) << next.name << " over " << first.name;
-      EXPECT_TRUE((map->*next.field)->activeSelf()) << next.name << " over " << first.name;
-      if (first.field == &Map::go_target) {
-        EXPECT_EQ(TextOf(map->txt_targetLevel), "");
-      }
-      Step(0.05f, 50);  // every appearance over
-    }
-}
-
-TEST_F(MapTest, TheNextBoardAndClosingTheGameEndEveryBanner) {
+TEST_F(MapTest, TheNextBoardLeavesTheBannersAndClosingTheGameEndsThem) {
   auto nextBoard = [&] {
     auto arg = std::make_shared<ArgMap>();
     arg->level = 1;
@@ -284,10 +400,17 @@ TEST_F(MapTest, TheNextBoardAndClosingTheGameEndEveryBanner) {
     c.start();
     Step(0.05f);
     nextBoard();
-    // The new board's target banner is its own, announced while the board is built.
-    EXPECT_EQ((map->*c.field)->activeSelf(), c.field == &Map::go_target) << c.name << " and the next board";
+    EXPECT_TRUE((map->*c.field)->activeSelf()) << c.name << " ends with the last board";
     Step(0.05f, 50);
   }
+  // A cleared board: its perfect banner comes 0.8 s before the next board and is seen in full.
+  Dispatch(EventName::Perfect);
+  Step(0.05f, 12);
+  nextBoard();
+  Step(0.05f, 24);
+  auto* fade = map->go_perfect->GetComponent<engine::CanvasGroup>();
+  ASSERT_NE(fade, nullptr);
+  EXPECT_GT(fade->alpha, 0.2f) << "the perfect banner is cut short";
   for (const BannerCase& c : Banners()) {
     c.start();
     Step(0.05f);
@@ -402,6 +525,22 @@ TEST_F(MapTest, ReviveShowsTheReducedTotalAtOnce) {
   EXPECT_FLOAT_EQ(map->img_process->fillAmount, 0.9f);
 }
 
+// A single-player game resumes with the saved total on display; the first removal counts on from
+// it, not up again from whatever the display held before the game.
+TEST_F(MapTest, AGameResumedWithASavedTotalCountsOnFromIt) {
+  map->Hide();
+  Step(0.05f, 10);
+  GlobalData::Instance()->curGameMode = GameMode::PVE;
+  GlobalData::Instance()->totalScore = 30000;
+  levels.line = 24500;
+  ShowMap();
+  EXPECT_EQ(TextOf(map->txt_score2), "30000");
+  EXPECT_FLOAT_EQ(map->img_process->fillAmount, 1);
+  EXPECT_EQ(CountTo(30100, 1.0f / 60),
+            (std::vector<std::string>{"30016", "30032", "30048", "30064", "30080", "30096", "30100"}));
+  EXPECT_FLOAT_EQ(map->img_process->fillAmount, 1);
+}
+
 TEST_F(MapTest, CloseDiscardsTheBoardAndReturnsToTheMainScreen) {
   levels.seen.clear();
   map->btn_close->Click();
@@ -428,9 +567,15 @@ TEST_F(MapTest, DefeatEventReturnsToTheMainScreen) {
 // narrower the room across; nothing on the screen may run into its neighbour or off the edge.
 TEST_F(MapTest, NothingOverlapsOrLeavesTheScreenFromNineBySixteenToNineteenAndAHalfByNine) {
   const std::pair<int, int> sizes[] = {{720, 1280}, {1080, 1920}, {720, 1560}, {1080, 2340}};
-  std::vector<std::string> parts = {"btn_close", "txt_score", "img_levelPlate", "txt_score/img_linePlate",
-                                    "img_progress/img_track", "img_board", "img_props/btn_rainbow",
-                                    "img_props/btn_drill", "img_props/btn_rearrange"};
+  std::vector<std::string> parts = {"btn_close",
+                                    "txt_score",
+                                    "img_levelPlate",
+                                    "txt_score/img_linePlate",
+                                    "img_progress/img_track",
+                                    "img_board",
+                                    "img_props/btn_rainbow",
+                                    "img_props/btn_drill",
+                                    "img_props/btn_rearrange"};
   for (int i = 0; i < Map::kSlotCount; ++i) {
     parts.push_back("user/" + std::to_string(i) + "/img_mask");
     parts.push_back("user/" + std::to_string(i) + "/txt_province");
@@ -457,6 +602,65 @@ TEST_F(MapTest, NothingOverlapsOrLeavesTheScreenFromNineBySixteenToNineteenAndAH
         engine::Rect both = engine::Intersect(grown(rects[a]), grown(rects[b]));
         EXPECT_FALSE(both.w > 0 && both.h > 0) << parts[a] << " runs into " << parts[b] << " at " << w << "x" << h;
       }
+  }
+}
+
+// The level row from 9:16 to 19.5:9, with one- to three-digit level numbers: every number and
+// label, laid out by the real fonts, stays on the screen and clear of its neighbours.
+TEST_F(MapTest, TheLevelRowFitsEveryPhoneUpToThreeDigitLevels) {
+  platform::WindowOptions options;
+  options.headless = true;
+  options.width = 720;
+  options.height = 1280;
+  std::string error;
+  std::unique_ptr<platform::Window> window = platform::OpenWindow(options, &error);
+  ASSERT_TRUE(window) << error;
+  auto ink = [&](engine::Object& o, engine::Rect* out) {
+    auto* text = o.GetComponent<engine::Text>();
+    platform::DrawList list;
+    if (!text || !o.activeInHierarchy()) return false;
+    text->Draw(list, engine::PlacementOf(o));
+    if (list.cmds.empty()) return false;
+    const platform::TextCmd& cmd = list.cmds.front().text;
+    const platform::TextMetrics m = window->renderer().MeasureText(cmd);
+    *out = {cmd.box.x + (cmd.box.w - m.width) / 2, cmd.box.y + (cmd.box.h - m.height) / 2, m.width, m.height};
+    return true;
+  };
+  const std::pair<int, int> sizes[] = {{720, 1280}, {720, 1560}, {1080, 2340}};
+  for (int level : {3, 105, 995}) {
+    map->Hide();
+    Step(0.05f, 10);
+    GlobalData::Instance()->curGameMode = GameMode::PVE;
+    levels.level = level;
+    ShowMap();
+    for (auto [w, h] : sizes) {
+      world->SetScreenSize(w, h);
+      Step(0.05f, 2);
+      std::vector<std::pair<std::string, engine::Rect>> inks;
+      for (int i = 0; i < Map::kSlotCount; ++i)
+        for (const char* part : {"txt_level", "txt_number"}) {
+          const std::string path = "img_stage/" + std::to_string(i) + "/" + part;
+          engine::Rect r;
+          if (ink(*At(path), &r)) inks.emplace_back(path, r);
+        }
+      ASSERT_GE(inks.size(), 10u);
+      for (size_t a = 0; a < inks.size(); ++a) {
+        const auto& [path, r] = inks[a];
+        EXPECT_GE(r.x, 0) << path << " of level " << level << " leaves a " << w << "x" << h << " screen";
+        EXPECT_LE(r.x + r.w, static_cast<float>(w)) << path << " of level " << level << " at " << w << "x" << h;
+        for (size_t b = a + 1; b < inks.size(); ++b) {
+          engine::Rect both = engine::Intersect(r, inks[b].second);
+          EXPECT_FALSE(both.w > 0 && both.h > 0)
+              << path << " runs into " << inks[b].first << " at level " << level << ", " << w << "x" << h;
+        }
+        // A number sits inside its stone.
+        if (path.ends_with("txt_number")) {
+          const engine::Rect stone = engine::ScreenRect(*At(path.substr(0, path.size() - 10) + "img_stone"));
+          EXPECT_GE(r.x, stone.x) << path << " of level " << level << " at " << w << "x" << h;
+          EXPECT_LE(r.x + r.w, stone.x + stone.w) << path << " of level " << level << " at " << w << "x" << h;
+        }
+      }
+    }
   }
 }
 

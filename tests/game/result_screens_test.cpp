@@ -2,6 +2,7 @@
 // players, the revive's score take-back and the events each button sends in order.
 #include <gtest/gtest.h>
 
+#include "game/core/GameMode.h"
 #include "game/core/GlobalData.h"
 #include "tests/game/start_scene_fixture.h"
 
@@ -129,6 +130,35 @@ TEST_F(ResultScreensTest, DefeatRankIsThePlayersStillIn) {
     Open("Defeat");
     EXPECT_EQ(TextOf("Defeat", "txt_tip"), c.tip);
   }
+}
+
+// Alone there are no places to rank: the defeat tells the level reached and that the game goes on
+// from there, the revive what it replays. Back in the contest both speak of the rivals again.
+TEST_F(ResultScreensTest, AloneTheResultsSpeakOfLevelsNotOfRivals) {
+  GlobalData& g = *GlobalData::Instance();
+  Open("Revive");
+  Open("Defeat");
+  const std::string reviveHint = TextOf("Revive", "txt_hint"), defeatHint = TextOf("Defeat", "txt_hint");
+  EXPECT_NE(reviveHint.find("对手"), std::string::npos);
+  g.dic_player.clear();
+  g.curGameMode = GameMode::PVE;
+  g.curLevel = 11;
+  Open("Revive");
+  EXPECT_EQ(TextOf("Revive", "txt_hint"), "复活后重新挑战本关，本关得分清零");
+  // The stand-in in-game screen announces no line: no made-up shortfall either.
+  EXPECT_EQ(TextOf("Revive", "txt_tip"), "差一点就过关了");
+  Open("Defeat");
+  EXPECT_EQ(TextOf("Defeat", "txt_tip"), "你闯到了第12关");
+  EXPECT_EQ(TextOf("Defeat", "txt_hint"), "进度已保存，下次从第12关继续");
+
+  g.curGameMode = GameMode::PVP;
+  Seat(3);
+  Open("Revive");
+  EXPECT_EQ(TextOf("Revive", "txt_hint"), reviveHint);
+  EXPECT_EQ(TextOf("Revive", "txt_tip"), "目前还剩下<size=110><color=red>6</color></size>位对手");
+  Open("Defeat");
+  EXPECT_EQ(TextOf("Defeat", "txt_hint"), defeatHint);
+  EXPECT_EQ(TextOf("Defeat", "txt_tip"), "你的成绩第7名");
 }
 
 TEST_F(ResultScreensTest, PlayingAgainResetsThePropsThenRestarts) {

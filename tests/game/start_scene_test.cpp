@@ -7,6 +7,8 @@
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/store.h"
+#include "game/core/EventCenter.h"
+#include "game/core/EventName.h"
 #include "game/register.h"
 #include "game/ui/base/UIName.h"
 #include "tests/game/screen_fixture.h"
@@ -57,6 +59,34 @@ TEST_F(StartSceneTest, EveryScreenNameHasATableEntryAndATemplate) {
     Step(0.1f, 4);
   }
   EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+// Every component of the game that listens on the bus, with every screen loaded, leaves the bus
+// with its object: nothing is left on either channel and every event can still be sent.
+TEST_F(StartSceneTest, EveryBusListenerLeavesTheBusWithItsObject) {
+  using namespace Assets::Scripts::Event;
+  UIManager* m = UIManager::Instance();
+  for (int i = 0; i < kUINameCount; ++i) {
+    std::string name(ToString(static_cast<UIName>(i)));
+    if (name != "Friends") m->Show(name, nullptr);
+    Step(0.1f, 2);
+  }
+  auto* bus = EventCenter::Instance();
+  size_t before = 0;
+  for (int e = 0; e < kEventNameCount; ++e)
+    before += bus->HandlerCount(static_cast<EventName>(e)) + bus->ReturnHandlerCount(static_cast<EventName>(e));
+  EXPECT_GE(before, 30u);  // the board, levels, screens, effects and themes all listen
+
+  for (const auto& root : world->roots()) root->Destroy();
+  Step();
+  for (int e = 0; e < kEventNameCount; ++e) {
+    auto name = static_cast<EventName>(e);
+    bus->DispatchEvent(name);
+    bus->DispatchReturnEvent(name);
+    EXPECT_EQ(bus->HandlerCount(name), 0u) << ToString(name);
+    EXPECT_EQ(bus->ReturnHandlerCount(name), 0u) << ToString(name);
+    EXPECT_FALSE(bus->HasEntry(name)) << ToString(name);
+  }
 }
 
 // The screens' snow is drawn in the world layer, above the normal layer that dialogs share with

@@ -131,9 +131,6 @@ TEST_F(StyleTest, AStyleEventWithoutItsRecordChangesNothing) {
   EventCenter::Instance()->DispatchEvent(EventName::Style, nullptr, nullptr);
   ExpectLook(kNight);
   EXPECT_EQ(Errors(), std::vector<std::string>{"Style needs an ArgStyle record; the theme stays as it is"});
-  world->Find("StyleManager")->Destroy();
-  Step();
-  EXPECT_EQ(EventCenter::Instance()->HandlerCount(EventName::Style), 0u);
 }
 
 TEST_F(StyleTest, TheStartSceneCarriesTheThemeAndTheParticleObjects) {

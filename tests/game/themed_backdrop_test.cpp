@@ -61,12 +61,5 @@ TEST_F(ThemedBackdropTest, ShowsTheStoredThemeAndFollowsEveryStyleEvent) {
   EXPECT_EQ(Look(), "255,255,255 day=false night=false");
 }
 
-TEST_F(ThemedBackdropTest, LeavesTheBusWhenDestroyed) {
-  Create();
-  root->Destroy();
-  Step();
-  Send(1);  // would reach a destroyed component
-  EXPECT_EQ(EventCenter::Instance()->HandlerCount(EventName::Style), 0u);
-}
 
 }  // namespace

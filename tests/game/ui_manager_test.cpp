@@ -308,12 +308,10 @@ TEST_F(UIManagerTest, ClearDestroysLoadedScreensButKeepsTheRegister) {
   EXPECT_EQ(manager->GetChildCount(), 2);  // the two layers
 }
 
-TEST_F(UIManagerTest, DestroyedManagerLeavesTheBus) {
-  EXPECT_EQ(EventCenter::Instance()->HandlerCount(EventName::ShowCurrentUI), 1u);
+
+TEST_F(UIManagerTest, DestroyedManagerClearsItsInstance) {
   manager->object().Destroy();
   Step();
-  EXPECT_EQ(EventCenter::Instance()->HandlerCount(EventName::ShowCurrentUI), 0u);
-  EXPECT_EQ(EventCenter::Instance()->HandlerCount(EventName::Waiting), 0u);
   EXPECT_EQ(UIManager::Instance(), nullptr);
 }
 

@@ -10,6 +10,7 @@ FROSTPOP_PACKAGES=(
   nlohmann-json3-dev libsqlite3-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  appstream desktop-file-utils dpkg-dev
   python3
 )
 

@@ -67,10 +67,6 @@ void UIManager::Awake() {
     engine::Log::Error("Canvases needs the children CanvasNormal and CanvasTop, each with a Canvas");
 }
 
-void UIManager::OnDestroy() {
-  EventCenter::Instance()->RemoveEvent(EventName::ShowCurrentUI, EventMethod(this, &UIManager::ShowCurrent));
-  EventCenter::Instance()->RemoveEvent(EventName::Waiting, EventMethod(this, &UIManager::ShowWaiting));
-}
 
 float UIManager::NormalScaleFor(int w, int h, float current) {
   if (w == kReferenceWidth && h == kReferenceHeight) return current;

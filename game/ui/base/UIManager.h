@@ -71,7 +71,6 @@ class UIManager : public engine::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
-  void OnDestroy() override;
 
  private:
   engine::Object* LoadUI(std::string_view name);

@@ -8,7 +8,7 @@ namespace Assets::Scripts::UI::Base {
 namespace {
 constexpr std::array<std::string_view, kUINameCount> kNames = {
     "Launch",      "Map",           "Main",      "Settings", "Friends", "Loading", "Waiting",
-    "DiagConfirm", "DiagSelection", "HowToPlay", "Defeat",   "Revive",  "Win",     "SelectHead",
+    "DiagConfirm", "DiagSelection", "HowToPlay", "Defeat",   "Revive",  "Win",     "SelectHead", "Records",
 };
 }  // namespace
 

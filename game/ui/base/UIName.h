@@ -22,9 +22,10 @@ enum class UIName : int32_t {
   Revive = 11,
   Win = 12,
   SelectHead = 13,
+  Records = 14,
 };
 
-inline constexpr int kUINameCount = 14;
+inline constexpr int kUINameCount = 15;
 
 std::string_view ToString(UIName name);  // "" outside the table
 std::optional<UIName> UINameFromString(std::string_view text);

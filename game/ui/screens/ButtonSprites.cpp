@@ -15,7 +15,7 @@ const engine::Color kPlain{1, 1, 1, 1};
 }  // namespace
 
 void ButtonSprites::Load(const nlohmann::json& fields, engine::TemplateContext& ctx) {
-  auto sprite = [&](const char* key, std::shared_ptr<const platform::SvgImage>* out) {
+  auto sprite = [&](const char* key, std::shared_ptr<const engine::Sprite>* out) {
     std::string name;
     if (!engine::ReadString(fields, key, &name) || name.empty()) return;
     if (engine::Resources* res = ctx.resources()) *out = res->LoadSprite(name);

@@ -7,7 +7,7 @@
 
 #include "engine/component.h"
 #include "engine/ref.h"
-#include "platform/backend.h"
+#include "engine/resources.h"
 
 namespace engine {
 class Button;
@@ -36,6 +36,6 @@ class ButtonSprites : public engine::Component {
   engine::Ref<engine::Image> image_;
   engine::Ref<engine::Graphic> icon_;
   std::string iconPath_;
-  std::shared_ptr<const platform::SvgImage> normal_, pressed_, disabled_;
+  std::shared_ptr<const engine::Sprite> normal_, pressed_, disabled_;
   Look shown_ = Look::Normal;
 };

@@ -43,6 +43,7 @@ void Main::GetComponent() {
   if (!btn_settings) btn_settings = screens::WidgetAt<engine::Button>(self, "btn_settings");
   if (!btn_friends) btn_friends = screens::WidgetAt<engine::Button>(self, "btn_friends");
   if (!btn_close) btn_close = screens::WidgetAt<engine::Button>(self, "btn_close");
+  if (!btn_records) btn_records = screens::WidgetAt<engine::Button>(self, "btn_records");
   if (engine::Object* head = self.Find("player/img_head")) img_head = head->GetComponent<engine::Image>();
 }
 
@@ -64,6 +65,11 @@ void Main::AddEvent() {
     btn_close->AddListener([this] {
       HideFX();
       ShowScreen("Launch", this);
+    });
+  if (btn_records)
+    btn_records->AddListener([this] {
+      HideFX();
+      ShowScreen("Records", this);
     });
 }
 

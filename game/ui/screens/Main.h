@@ -18,6 +18,7 @@ class Main : public Assets::Scripts::UI::Base::UIBase {
   engine::Ref<engine::Button> btn_settings;
   engine::Ref<engine::Button> btn_friends;
   engine::Ref<engine::Button> btn_close;
+  engine::Ref<engine::Button> btn_records;
 
   void GetComponent() override;
   void AddEvent() override;

@@ -72,6 +72,7 @@ void Map::GetComponent() {
 
   // The overlay's count beside its caption; not one of the game's fields.
   txt_matchCount_ = At<engine::Text>(self, "img_loading/img_match/txt_count");
+  go_stage_ = self.Find("img_stage");
 
   if (!txt_score2 || !txt_line || !go_combo || !go_target || !go_loading || !tran_userRoot || !btn_close)
     engine::Log::Error(
@@ -108,22 +109,6 @@ void Map::AddEvent() {
   attach(btn_close, &Map::Close);
 }
 
-void Map::OnDestroy() {
-  auto* bus = EventCenter::Instance();
-  bus->RemoveEvent(EventName::Defeat, EventMethod(this, &Map::HideWhenShowLaunch));
-  bus->RemoveEvent(EventName::Combo, EventMethod(this, &Map::Combo));
-  bus->RemoveEvent(EventName::RefreshScore, EventMethod(this, &Map::RefreshScore));
-  bus->RemoveEvent(EventName::ShowCurLevelInfo, EventMethod(this, &Map::ShowCurLevelInfo));
-  bus->RemoveEvent(EventName::Perfect, EventMethod(this, &Map::Perfect));
-  bus->RemoveEvent(EventName::Compelete, EventMethod(this, &Map::Compelete));
-  bus->RemoveEvent(EventName::Restart, EventMethod(this, &Map::Restart));
-  bus->RemoveEvent(EventName::RestartLevel, EventMethod(this, &Map::RestartLevel));
-  bus->RemoveEvent(EventName::DrillDone, EventMethod(this, &Map::DrillDone));
-  bus->RemoveEvent(EventName::ShowTarget, EventMethod(this, &Map::ShowTarget));
-  bus->RemoveEvent(EventName::InitProps, EventMethod(this, &Map::OnInitProps));
-  bus->RemoveEvent(EventName::CreateMap, EventMethod(this, &Map::OnCreateMap));
-}
-
 void Map::Load(const nlohmann::json& fields, engine::TemplateContext& ctx) {
   UIBase::Load(fields, ctx);
   engine::ReadFloat(fields, "waitTime", &waitTime);
@@ -147,11 +132,18 @@ void Map::Refresh() {
 }
 
 void Map::RestartMap() {
-  Loading();
+  const bool alone = GlobalData::Instance()->curGameMode == GameMode::PVE;
+  if (alone)
+    PlayAlone();
+  else
+    Loading();
   auto* bus = EventCenter::Instance();
-  if (GlobalData::Instance()->curGameMode == GameMode::PVE) {
+  if (alone) {
     SetActive(go_props, false);
     bus->DispatchEvent(EventName::StartDefaultMode);
+    // Nobody to wait for: the first level's target comes at once, unless the board has already
+    // announced it (it does so for every level but the first).
+    if (!(go_target && go_target->activeSelf())) StartRoutine(AutoTarget(true, curLevel + 1, curLine));
   } else {
     SetActive(go_props, true);
     bus->DispatchEvent(EventName::StartPVPMode);
@@ -162,6 +154,9 @@ void Map::RestartMap() {
 void Map::InitStr() {
   refreshScore = false;
   const int32_t total = GlobalData::Instance()->totalScore;
+  // The display now holds the total, so the next count starts from it: a game resumed with a saved
+  // total would otherwise fall back to the old value shown before and count up again from there.
+  lastScore = static_cast<float>(total);
   SetText(txt_score2, std::to_string(total));
   OnScoreChanged(static_cast<float>(total), curLine, 1);
 }
@@ -199,8 +194,9 @@ void Map::RefreshButton() {
 
 void Map::Hide() {
   ClearUI();
-  // The level-target banner too: a closed game's last moment must not greet the next one.
-  HideBanners();
+  // Hiding ends the target banner's sequence before it can close the banner; a closed game's
+  // level must not greet the next one.
+  CloseTarget();
   UIBase::Hide();
 }
 
@@ -263,15 +259,14 @@ void Map::ShowCurLevelInfo(engine::Object*, ArgPtr arg) {
   SetText(txt_line, std::to_string(map->line));
   curLevel = map->level;
   curLine = map->line;
+  if (GlobalData::Instance()->curGameMode == GameMode::PVE) ShowStage();
 }
 
 void Map::Perfect(engine::Object*, ArgPtr) {
-  StartBanner(Banner::Perfect);
   RestartBanner(go_perfect.get());
 }
 
 void Map::Compelete(engine::Object*, ArgPtr) {
-  StartBanner(Banner::Complete);
   RestartBanner(go_compelete.get());
 }
 
@@ -312,9 +307,6 @@ void Map::OnCreateMap(engine::Object*, ArgPtr arg) {
     engine::Log::Error("Map: CreateMap needs an ArgMap record");
     return;
   }
-  // The last board's moments end with it. The new board's own target banner may already be up (the
-  // board announces it while it is built), so that one stays.
-  HideBanners(Banner::Target);
   OnScoreChanged(lastScore, map->line, 3);
 }
 

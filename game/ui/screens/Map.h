@@ -1,19 +1,19 @@
 // The in-game screen: score counter, progress towards the line, pop-ups and banners, props, the
-// ten contest slots with their matchmaking, and the close button. It never touches the board.
+// ten contest slots with their matchmaking or the single-player level row, and the close button.
+// It never touches the board.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "engine/ref.h"
+#include "engine/resources.h"
 #include "engine/routine.h"
 #include "game/core/EventArgs.h"
 #include "game/core/Player.h"
 #include "game/ui/base/UIBase.h"
-#include "platform/backend.h"
 
 namespace engine {
 class Atlas;
@@ -83,7 +83,12 @@ class Map : public Assets::Scripts::UI::Base::UIBase {
   void Loading();
   Player GetPlayer(int count);
   engine::Routine Connecting(engine::Ref<engine::Image> img_mask, float time,
-                             std::shared_ptr<const platform::SvgImage> sprite);
+                             std::shared_ptr<const engine::Sprite> sprite);
+
+  // The single-player mode: no rivals to wait for, and instead of their slots the player's own way
+  // through the levels (passed, in play, ahead), ten to a row.
+  void PlayAlone();
+  void ShowStage();
 
   // Bus handlers.
   void HideWhenShowLaunch(engine::Object* sender, Assets::Scripts::Event::ArgPtr arg);
@@ -109,19 +114,16 @@ class Map : public Assets::Scripts::UI::Base::UIBase {
 
  protected:
   void Update() override;
-  void OnDestroy() override;
 
  private:
-  // The four pop-ups over the board. They share the space above the board, so only the newest of
-  // them is shown: a banner starting hides the others, and each ends with its own appearance.
-  enum class Banner : uint8_t { Combo, Perfect, Complete, Target };
   void SetMatchCaption();
-  void StartBanner(Banner kind);
-  // Hides every banner but `keep` (all of them without one); a hidden target banner loses its texts.
-  void HideBanners(std::optional<Banner> keep = std::nullopt);
+  // Hides the level-target banner and empties its texts.
+  void CloseTarget();
   static void RestartBanner(engine::Object* banner);
 
   // Bumped by every matchmaking, so that connections of an earlier one never count in a later one.
   uint64_t matchGeneration_ = 0;
   engine::Ref<engine::Text> txt_matchCount_;  // "n/10" beside the overlay caption; optional
+  engine::Ref<engine::Object> go_stage_;      // the single-player level row; optional
+  float stageNumberFont_ = 0;                 // the row's number size in the template, read on first use
 };

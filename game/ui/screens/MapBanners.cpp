@@ -1,5 +1,6 @@
 // In-game screen: the chain pop-up with its sounds, the perfect and complete banners, and the
-// level-target banner; only the newest of them is up at a time.
+// level-target banner. Each has its own place over the board, so several can be up at once; the
+// pop-up and the two banners fade out by their own animation and stay active until ClearUI.
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -18,7 +19,6 @@ void SetText(const engine::Ref<engine::Text>& label, const std::string& text) {
 }  // namespace
 
 void Map::ShowCombo(int combo, int score) {
-  StartBanner(Banner::Combo);
   engine::Object* pop = go_combo.get();
   if (pop) {
     if (pop->activeSelf()) pop->SetActive(false);  // so that its appearance starts over
@@ -41,24 +41,10 @@ void Map::ShowCombo(int combo, int score) {
     audio->PlayOneShot(AudioManager::AudioType::SFX, "nice");
 }
 
-void Map::StartBanner(Banner kind) {
-  HideBanners(kind);
-}
-
-void Map::HideBanners(std::optional<Banner> keep) {
-  auto hide = [&](Banner kind, const engine::Ref<engine::Object>& banner) {
-    if (keep == kind) return;
-    engine::Object* b = banner.get();
-    if (!b || !b->activeSelf()) return;
-    b->SetActive(false);
-    if (kind != Banner::Target) return;
-    SetText(txt_targetLevel, "");
-    SetText(txt_targetScore, "");
-  };
-  hide(Banner::Combo, go_combo);
-  hide(Banner::Perfect, go_perfect);
-  hide(Banner::Complete, go_compelete);
-  hide(Banner::Target, go_target);
+void Map::CloseTarget() {
+  if (engine::Object* b = go_target.get()) b->SetActive(false);
+  SetText(txt_targetLevel, "");
+  SetText(txt_targetScore, "");
 }
 
 void Map::RestartBanner(engine::Object* banner) {
@@ -81,7 +67,6 @@ engine::Routine Map::AutoTarget(bool show, int level, int score) {
     close();
     co_return;
   }
-  StartBanner(Banner::Target);
   if (engine::Object* b = banner.get()) b->SetActive(true);
   SetText(levelText, fmt::format("第{}关", level));
   SetText(scoreText, std::to_string(score));

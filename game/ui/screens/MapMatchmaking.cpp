@@ -20,7 +20,7 @@ engine::Image* Avatar(const engine::Ref<engine::Object>& slot) {
 }
 
 // An image without a sprite would draw as a plain rectangle; an empty avatar draws nothing instead.
-void SetAvatar(engine::Image* img, std::shared_ptr<const platform::SvgImage> sprite) {
+void SetAvatar(engine::Image* img, std::shared_ptr<const engine::Sprite> sprite) {
   if (!img) return;
   img->SetEnabled(sprite != nullptr);
   img->SetSprite(std::move(sprite));
@@ -43,6 +43,9 @@ void Map::Loading() {
   ++matchGeneration_;
   if (engine::Object* overlay = go_loading.get()) overlay->SetActive(true);
   SetMatchCaption();
+  // The slots stand where the single-player mode shows its level row.
+  if (engine::Object* row = tran_userRoot.get()) row->SetActive(true);
+  if (engine::Object* stage = go_stage_.get()) stage->SetActive(false);
   if (!atlas_head) atlas_head = IOManager::Instance()->LoadAtlas(str_headAtlasPath);
 
   for (int i = 0; i < kSlotCount; ++i) {
@@ -50,7 +53,7 @@ void Map::Loading() {
     Player player = GetPlayer(i);
     player.dead = false;
     player.score = 0;
-    std::shared_ptr<const platform::SvgImage> sprite = atlas_head ? atlas_head->GetSprite(player.headName) : nullptr;
+    std::shared_ptr<const engine::Sprite> sprite = atlas_head ? atlas_head->GetSprite(player.headName) : nullptr;
     SetLabel(slot, "txt_id", player.id);
     SetLabel(slot, "txt_province", player.province);
     engine::Object* lose = slot ? slot->Find("img_lose") : nullptr;
@@ -77,7 +80,7 @@ Player Map::GetPlayer(int index) {
 }
 
 engine::Routine Map::Connecting(engine::Ref<engine::Image> img_mask, float time,
-                                std::shared_ptr<const platform::SvgImage> sprite) {
+                                std::shared_ptr<const engine::Sprite> sprite) {
   const uint64_t generation = matchGeneration_;
   co_await engine::WaitForSeconds(time);
   if (generation != matchGeneration_) co_return;  // a newer matchmaking has taken the slots over

@@ -1,7 +1,9 @@
-// Revive offer: the failed level's points are taken back and the same level is built again.
+// Revive offer: the failed level's points are taken back and the same level is built again; the
+// tip counts the opponents still in, or in the single-player mode the points the line was missed by.
 #include "game/ui/screens/Revive.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/button.h"
@@ -26,6 +28,8 @@ void Revive::GetComponent() {
   btn_no = screens::WidgetAt<engine::Button>(object(), "btn_no");
   txt_tip = screens::WidgetAt<engine::Text>(object(), "txt_tip");
   txt_yes = screens::WidgetAt<engine::Text>(object(), "btn_yes/Text");
+  txt_hint_ = screens::WidgetAt<engine::Text>(object(), "txt_hint");
+  if (txt_hint_) hintContest_ = txt_hint_->text();
 }
 
 void Revive::AddEvent() {
@@ -42,7 +46,16 @@ void Revive::Refresh() {
   bool used = it != props.end() && it->second;
   if (txt_yes) txt_yes->SetText(used ? "复活（0/1）" : "复活（1/1）");
   if (btn_yes) btn_yes->interactable = !used;
+  if (screens::PlayingAlone()) {
+    if (txt_tip) {
+      const std::optional<int> shortBy = screens::PointsShortOfTheLine();
+      txt_tip->SetText(shortBy ? screens::FormatTip(str_tipAlone, std::to_string(*shortBy)) : str_tipAloneNoLine);
+    }
+    if (txt_hint_) txt_hint_->SetText(str_hintAlone);
+    return;
+  }
   if (txt_tip) txt_tip->SetText(screens::FormatTip(str_tip, std::to_string(screens::AlivePlayerCount() - 1)));
+  if (txt_hint_) txt_hint_->SetText(hintContest_);
 }
 
 void Revive::DoRevive() {

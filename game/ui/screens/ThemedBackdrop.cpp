@@ -22,9 +22,6 @@ void ThemedBackdrop::Awake() {
   Apply(static_cast<Style>(engine::Prefs().GetInt(GameSettings::str_style, 0)));
 }
 
-void ThemedBackdrop::OnDestroy() {
-  EventCenter::Instance()->RemoveEvent(EventName::Style, EventMethod(this, &ThemedBackdrop::OnStyle));
-}
 
 void ThemedBackdrop::OnStyle(engine::Object*, ArgPtr arg) {
   auto style = std::dynamic_pointer_cast<ArgStyle>(arg);

@@ -29,7 +29,6 @@ class ThemedBackdrop : public engine::Component {
 
  protected:
   void Awake() override;
-  void OnDestroy() override;
 
  private:
   void OnStyle(engine::Object* sender, Assets::Scripts::Event::ArgPtr arg);

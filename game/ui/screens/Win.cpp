@@ -2,6 +2,7 @@
 #include "game/ui/screens/Win.h"
 
 #include "engine/button.h"
+#include "engine/object.h"
 #include "engine/text.h"
 #include "game/ui/base/DiagManager.h"
 #include "game/ui/base/UIManager.h"
@@ -19,6 +20,7 @@ void Win::GetComponent() {
   btn_yes = screens::WidgetAt<engine::Button>(object(), "btn_yes");
   btn_no = screens::WidgetAt<engine::Button>(object(), "btn_no");
   txt_tip = screens::WidgetAt<engine::Text>(object(), "txt_tip");
+  txt_record_ = object().Find("txt_record");
 }
 
 void Win::AddEvent() {
@@ -33,5 +35,7 @@ void Win::AddEvent() {
 }
 
 void Win::Refresh() {
+  const bool beaten = screens::KeepInRecords(true);
+  if (engine::Object* record = txt_record_.get()) record->SetActive(beaten);
   if (txt_tip) txt_tip->SetText(screens::FormatTip(str_tip, kProvince));
 }

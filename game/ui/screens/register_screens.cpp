@@ -6,6 +6,7 @@
 #include "game/ui/screens/HowToPlay.h"
 #include "game/ui/screens/Launch.h"
 #include "game/ui/screens/Main.h"
+#include "game/ui/screens/Records.h"
 #include "game/ui/screens/Revive.h"
 #include "game/ui/screens/SelectHead.h"
 #include "game/ui/screens/Settings.h"
@@ -19,6 +20,7 @@ void RegisterFrontAndResultScreens() {
   r.Register<Main>("Main");
   r.Register<HowToPlay>("HowToPlay");
   r.Register<Settings>("Settings");
+  r.Register<Records>("Records");
   r.Register<Revive>("Revive");
   r.Register<Defeat>("Defeat");
   r.Register<Win>("Win");

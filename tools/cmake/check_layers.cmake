@@ -1,0 +1,60 @@
+# Fails when a source file of a layer includes what its layer may not see.
+#   cmake -DROOT=<source tree> -P check_layers.cmake
+# The layers, top to bottom: app, game, engine, platform; art is a leaf that the game registers with
+# the engine. A layer includes its own folder and the ones named below; nothing upward, nothing
+# through "..", and SDL only inside the platform layer (the rest of the game sees SDL through it).
+cmake_minimum_required(VERSION 3.20)
+
+set(allowed_app "app/;game/;engine/;platform/;art/")
+set(allowed_game "game/;engine/;art/")
+set(allowed_engine "engine/;platform/")
+set(allowed_platform "platform/")
+set(allowed_art "art/")
+# The SDL-backed half of the platform, which only the program's entry point and the platform itself open.
+set(private_engine "platform/sdl/")
+
+if(NOT ROOT)
+  message(FATAL_ERROR "check_layers: pass -DROOT=<source tree>")
+endif()
+
+set(faults "")
+foreach(layer app game engine platform art)
+  file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/${layer}/*.h ${ROOT}/${layer}/*.cpp)
+  foreach(file ${files})
+    file(STRINGS ${ROOT}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*$" "\\1" target "${line}")
+      string(REGEX MATCH "#[ \t]*include[ \t]*\"" quoted "${line}")
+      if(quoted)
+        if(target MATCHES "\\.\\./" OR target MATCHES "^\\.\\.")
+          string(APPEND faults "${file}: includes \"${target}\" through '..'\n")
+          continue()
+        endif()
+        set(ok FALSE)
+        foreach(prefix ${allowed_${layer}})
+          string(FIND "${target}" "${prefix}" at)
+          if(at EQUAL 0)
+            set(ok TRUE)
+          endif()
+        endforeach()
+        foreach(prefix ${private_${layer}})
+          string(FIND "${target}" "${prefix}" at)
+          if(at EQUAL 0)
+            set(ok FALSE)
+          endif()
+        endforeach()
+        if(NOT ok)
+          string(APPEND faults "${file}: the ${layer} layer may not include \"${target}\"\n")
+        endif()
+      elseif(target MATCHES "^SDL" AND NOT layer STREQUAL "platform")
+        string(APPEND faults "${file}: only the platform layer includes SDL, not <${target}>\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(faults)
+  # NOTICE prints the lines as they are; an error message would rewrap them.
+  message(NOTICE "${faults}")
+  message(FATAL_ERROR "includes that cross the layers the wrong way (listed above)")
+endif()
