@@ -30,7 +30,7 @@ namespace {
 
 struct Entry {
   Driver::Command command;
-  std::string help;
+  std::string usage, summary;
 };
 
 std::map<std::string, Entry, std::less<>>& GameCommands() {
@@ -85,12 +85,53 @@ constexpr double kMaxTapUnits = 1'000'000;
 
 }  // namespace
 
+// The driver's own commands, in the order help lists them; the game's follow by name.
+const Driver::BuiltIn Driver::kBuiltIns[] = {
+    {"step", "step N [DT]", "run N frames of DT seconds (default 1, 1/60)", &Driver::StepCommand},
+    {"click", "click PATH",
+     "press and release at the centre of the object at PATH through the real input routing; one frame; "
+     "answers with the object hit",
+     &Driver::ClickCommand},
+    {"tap", "tap X Y", "the same at layout coordinates (1440 x 2560 reference, origin bottom-left)",
+     &Driver::TapCommand},
+    {"find", "find PATH", "active flags, text, interactable, sprite, fill and screen rect of one object",
+     &Driver::FindCommand},
+    {"tree", "tree [PATH]", "the subtree at PATH, or the whole scene, as JSON", &Driver::TreeCommand},
+    {"kv", "kv KEY [VALUE]",
+     "read or write the key-value store (whole numbers as ints, other numbers as floats, the rest as text)",
+     &Driver::KvCommand},
+    {"screenshot", "screenshot FILE", "the current frame as PNG, drawn by the real renderer",
+     &Driver::ScreenshotCommand},
+    {"sounds", "sounds", "clips started since the last call, with source and volume", &Driver::SoundsCommand},
+    {"log", "log", "diagnostic and error lines since the last call", &Driver::LogCommand},
+    {"seed", "seed N", "fix the random sequence from here on (0 to 2^64-1)", &Driver::SeedCommand},
+    {"help", "help", "list the commands", &Driver::HelpCommand},
+    {"quit", "quit", "stop", &Driver::QuitCommand},
+};
+
 void Driver::AddCommand(std::string name, Command command, std::string help) {
-  GameCommands()[std::move(name)] = Entry{std::move(command), std::move(help)};
+  // "USAGE: what it does", the usage starting with the name.
+  std::string usage = name, summary;
+  if (size_t colon = help.find(": "); colon != std::string::npos) {
+    usage = help.substr(0, colon);
+    summary = help.substr(colon + 2);
+  } else if (!help.empty()) {
+    summary = std::move(help);
+  }
+  GameCommands()[std::move(name)] = Entry{std::move(command), std::move(usage), std::move(summary)};
 }
 
 bool Driver::HasCommand(std::string_view name) {
+  for (const BuiltIn& b : kBuiltIns)
+    if (name == b.name) return true;
   return GameCommands().count(name) > 0;
+}
+
+std::vector<Driver::CommandInfo> Driver::Commands() {
+  std::vector<CommandInfo> out;
+  for (const BuiltIn& b : kBuiltIns) out.push_back({b.name, b.usage, b.summary});
+  for (const auto& [name, e] : GameCommands()) out.push_back({name, e.usage, e.summary});
+  return out;
 }
 
 Driver::Driver(World& world, Resources& resources, platform::Window* window)
@@ -102,6 +143,157 @@ void Driver::StepFrame(float dt) {
   if (auto* audio = world_.audio()) audio->Advance(dt * world_.time().timeScale);
 }
 
+json Driver::StepCommand(const Args& args, std::string_view) {
+  long long n = 1;
+  double dt = kDefaultDt;
+  if (!args.empty() && (!ParseInteger(args[0], &n) || n < 0 || n > kMaxStepFrames))
+    return Fail(fmt::format("step: N must be a whole number from 0 to {}", kMaxStepFrames));
+  if (args.size() > 1 && (!ParseNumber(args[1], &dt) || dt < 0 || dt > 10))
+    return Fail("step: DT must be seconds from 0 to 10");
+  for (long long i = 0; i < n; ++i) StepFrame(static_cast<float>(dt));
+  json r = Ok();
+  r["frame"] = world_.time().frameCount;
+  r["time"] = world_.time().time;
+  return r;
+}
+
+json Driver::ClickCommand(const Args&, std::string_view rest) {
+  if (rest.empty()) return Fail("click: which object? (click PATH)");
+  Object* o = world_.Find(rest);
+  if (!o) return Fail(fmt::format("click: no object at '{}'", rest));
+  if (!o->activeInHierarchy()) return Fail(fmt::format("click: '{}' is not active", o->Path()));
+  return Press(ScreenCenter(*o));
+}
+
+json Driver::TapCommand(const Args& args, std::string_view) {
+  double x = 0, y = 0;
+  if (args.size() != 2 || !ParseNumber(args[0], &x) || !ParseNumber(args[1], &y) || std::abs(x) > kMaxTapUnits ||
+      std::abs(y) > kMaxTapUnits)
+    return Fail(fmt::format("tap: X Y in layout units (1440 x 2560 reference, origin bottom-left), each within ±{}",
+                            kMaxTapUnits));
+  float scale = world_.screenHeight() / 2560.0f;
+  return Press({static_cast<float>(x) * scale, world_.screenHeight() - static_cast<float>(y) * scale});
+}
+
+json Driver::Press(Vec2 px) {
+  // Named before the frame: the tap's own frame may destroy what it hit (a hammer on a won
+  // board's last block starts the next-level sequence at once).
+  const Object* hit = Raycast(world_, px);
+  json r = Ok();
+  r["target"] = hit ? json(hit->Path()) : json(nullptr);
+  world_.QueuePointer({PointerEvent::Type::Down, px, 0});
+  world_.QueuePointer({PointerEvent::Type::Up, px, 0});
+  StepFrame(kDefaultDt);
+  r["x"] = px.x;
+  r["y"] = px.y;
+  return r;
+}
+
+json Driver::FindCommand(const Args&, std::string_view rest) {
+  if (rest.empty()) return Fail("find: which object? (find PATH)");
+  Object* o = world_.Find(rest);
+  if (!o) return Fail(fmt::format("find: no object at '{}'", rest));
+  json r = Ok();
+  r["object"] = DescribeObject(*o);
+  return r;
+}
+
+json Driver::TreeCommand(const Args&, std::string_view rest) {
+  json r = Ok();
+  if (!rest.empty()) {
+    Object* o = world_.Find(rest);
+    if (!o) return Fail(fmt::format("tree: no object at '{}'", rest));
+    r["tree"] = DescribeTree(*o);
+  } else {
+    json roots = json::array();
+    for (auto& root : world_.roots()) roots.push_back(DescribeTree(*root));
+    r["tree"] = roots;
+  }
+  return r;
+}
+
+json Driver::KvCommand(const Args& args, std::string_view rest) {
+  if (args.empty()) return Fail("kv: KEY [VALUE]");
+  Store& s = Prefs();
+  const std::string& key = args[0];
+  if (args.size() >= 2) {
+    std::string value(rest.substr(rest.find(key) + key.size()));
+    value.erase(0, value.find_first_not_of(" \t"));
+    long long i = 0;
+    double f = 0;
+    if (ParseInteger(value, &i)) {
+      if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max())
+        return Fail("kv: a whole VALUE must fit in 32 bits");
+      s.SetInt(key, static_cast<int>(i));
+    } else if (ParseNumber(value, &f)) {
+      if (std::abs(f) > std::numeric_limits<float>::max()) return Fail("kv: VALUE is too large for a float");
+      s.SetFloat(key, static_cast<float>(f));
+    } else {
+      s.SetString(key, value);
+    }
+  }
+  json r = Ok();
+  r["key"] = key;
+  r["exists"] = s.HasKey(key);
+  r["int"] = s.GetInt(key, 0);
+  r["float"] = s.GetFloat(key, 0.f);
+  r["string"] = s.GetString(key, "");
+  return r;
+}
+
+json Driver::ScreenshotCommand(const Args&, std::string_view rest) {
+  if (rest.empty()) return Fail("screenshot: FILE.png");
+  if (!window_) return Fail("screenshot: no renderer in this run");
+  platform::DrawList list;
+  world_.SetScreenSize(window_->renderer().Width(), window_->renderer().Height());
+  BuildDrawList(world_, list);
+  window_->renderer().Render(list);
+  std::string error;
+  if (!window_->renderer().SavePng(std::string(rest), &error)) return Fail("screenshot: " + error);
+  json r = Ok();
+  r["file"] = std::string(rest);
+  r["width"] = window_->renderer().Width();
+  r["height"] = window_->renderer().Height();
+  return r;
+}
+
+json Driver::SoundsCommand(const Args&, std::string_view) {
+  json list = json::array();
+  if (auto* audio = world_.audio())
+    for (auto& p : audio->TakePlayed())
+      list.push_back({{"clip", p.clip}, {"source", p.source}, {"volume", p.volume}, {"loop", p.loop}});
+  json r = Ok();
+  r["sounds"] = list;
+  return r;
+}
+
+json Driver::LogCommand(const Args&, std::string_view) {
+  json r = Ok();
+  r["lines"] = Log::TakeRecorded();
+  return r;
+}
+
+json Driver::SeedCommand(const Args& args, std::string_view) {
+  uint64_t n = 0;
+  if (args.size() != 1 || !ParseUnsigned(args[0], &n))
+    return Fail(fmt::format("seed: N (a whole number from 0 to {})", std::numeric_limits<uint64_t>::max()));
+  Random::Seed(n);
+  return Ok();
+}
+
+json Driver::QuitCommand(const Args&, std::string_view) {
+  quit_ = true;
+  return Ok();
+}
+
+json Driver::HelpCommand(const Args&, std::string_view) {
+  json lines = json::array();
+  for (const CommandInfo& c : Commands()) lines.push_back(c.summary.empty() ? c.usage : c.usage + ": " + c.summary);
+  json r = Ok();
+  r["commands"] = std::move(lines);
+  return r;
+}
+
 json Driver::Execute(std::string_view line) {
   try {
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
@@ -110,147 +302,9 @@ json Driver::Execute(std::string_view line) {
     std::string cmd(line.substr(0, sp));
     std::string_view rest = sp == std::string_view::npos ? std::string_view() : line.substr(sp + 1);
     auto args = SplitWords(rest);
-
-    if (cmd == "step") {
-      long long n = 1;
-      double dt = kDefaultDt;
-      if (!args.empty() && (!ParseInteger(args[0], &n) || n < 0 || n > kMaxStepFrames))
-        return Fail(fmt::format("step: N must be a whole number from 0 to {}", kMaxStepFrames));
-      if (args.size() > 1 && (!ParseNumber(args[1], &dt) || dt < 0 || dt > 10))
-        return Fail("step: DT must be seconds from 0 to 10");
-      for (long long i = 0; i < n; ++i) StepFrame(static_cast<float>(dt));
-      json r = Ok();
-      r["frame"] = world_.time().frameCount;
-      r["time"] = world_.time().time;
-      return r;
-    }
-    if (cmd == "click" || cmd == "tap") {
-      Vec2 px;
-      json r = Ok();
-      if (cmd == "click") {
-        if (rest.empty()) return Fail("click: which object? (click PATH)");
-        Object* o = world_.Find(rest);
-        if (!o) return Fail(fmt::format("click: no object at '{}'", rest));
-        if (!o->activeInHierarchy()) return Fail(fmt::format("click: '{}' is not active", o->Path()));
-        px = ScreenCenter(*o);
-      } else {
-        double x = 0, y = 0;
-        if (args.size() != 2 || !ParseNumber(args[0], &x) || !ParseNumber(args[1], &y) || std::abs(x) > kMaxTapUnits ||
-            std::abs(y) > kMaxTapUnits)
-          return Fail(fmt::format(
-              "tap: X Y in layout units (1440 x 2560 reference, origin bottom-left), each within ±{}", kMaxTapUnits));
-        float scale = world_.screenHeight() / 2560.0f;
-        px = {static_cast<float>(x) * scale, world_.screenHeight() - static_cast<float>(y) * scale};
-      }
-      // Named before the frame: the tap's own frame may destroy what it hit (a hammer on a won
-      // board's last block starts the next-level sequence at once).
-      const Object* hit = Raycast(world_, px);
-      r["target"] = hit ? json(hit->Path()) : json(nullptr);
-      world_.QueuePointer({PointerEvent::Type::Down, px, 0});
-      world_.QueuePointer({PointerEvent::Type::Up, px, 0});
-      StepFrame(kDefaultDt);
-      r["x"] = px.x;
-      r["y"] = px.y;
-      return r;
-    }
-    if (cmd == "find") {
-      if (rest.empty()) return Fail("find: which object? (find PATH)");
-      Object* o = world_.Find(rest);
-      if (!o) return Fail(fmt::format("find: no object at '{}'", rest));
-      json r = Ok();
-      r["object"] = DescribeObject(*o);
-      return r;
-    }
-    if (cmd == "tree") {
-      json r = Ok();
-      if (!rest.empty()) {
-        Object* o = world_.Find(rest);
-        if (!o) return Fail(fmt::format("tree: no object at '{}'", rest));
-        r["tree"] = DescribeTree(*o);
-      } else {
-        json roots = json::array();
-        for (auto& root : world_.roots()) roots.push_back(DescribeTree(*root));
-        r["tree"] = roots;
-      }
-      return r;
-    }
-    if (cmd == "kv") {
-      if (args.empty()) return Fail("kv: KEY [VALUE]");
-      Store& s = Prefs();
-      const std::string& key = args[0];
-      if (args.size() >= 2) {
-        std::string value(rest.substr(rest.find(key) + key.size()));
-        value.erase(0, value.find_first_not_of(" \t"));
-        long long i = 0;
-        double f = 0;
-        if (ParseInteger(value, &i)) {
-          if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max())
-            return Fail("kv: a whole VALUE must fit in 32 bits");
-          s.SetInt(key, static_cast<int>(i));
-        } else if (ParseNumber(value, &f)) {
-          if (std::abs(f) > std::numeric_limits<float>::max()) return Fail("kv: VALUE is too large for a float");
-          s.SetFloat(key, static_cast<float>(f));
-        } else {
-          s.SetString(key, value);
-        }
-      }
-      json r = Ok();
-      r["key"] = key;
-      r["exists"] = s.HasKey(key);
-      r["int"] = s.GetInt(key, 0);
-      r["float"] = s.GetFloat(key, 0.f);
-      r["string"] = s.GetString(key, "");
-      return r;
-    }
-    if (cmd == "screenshot") {
-      if (rest.empty()) return Fail("screenshot: FILE.png");
-      if (!window_) return Fail("screenshot: no renderer in this run");
-      platform::DrawList list;
-      world_.SetScreenSize(window_->renderer().Width(), window_->renderer().Height());
-      BuildDrawList(world_, list);
-      window_->renderer().Render(list);
-      std::string error;
-      if (!window_->renderer().SavePng(std::string(rest), &error)) return Fail("screenshot: " + error);
-      json r = Ok();
-      r["file"] = std::string(rest);
-      r["width"] = window_->renderer().Width();
-      r["height"] = window_->renderer().Height();
-      return r;
-    }
-    if (cmd == "sounds") {
-      json list = json::array();
-      if (auto* audio = world_.audio())
-        for (auto& p : audio->TakePlayed())
-          list.push_back({{"clip", p.clip}, {"source", p.source}, {"volume", p.volume}, {"loop", p.loop}});
-      json r = Ok();
-      r["sounds"] = list;
-      return r;
-    }
-    if (cmd == "log") {
-      json r = Ok();
-      r["lines"] = Log::TakeRecorded();
-      return r;
-    }
-    if (cmd == "seed") {
-      uint64_t n = 0;
-      if (args.size() != 1 || !ParseUnsigned(args[0], &n))
-        return Fail(fmt::format("seed: N (a whole number from 0 to {})", std::numeric_limits<uint64_t>::max()));
-      Random::Seed(n);
-      return Ok();
-    }
-    if (cmd == "quit") {
-      quit_ = true;
-      return Ok();
-    }
-    if (cmd == "help" || cmd.empty()) {
-      json names = {"step N [DT]",     "click PATH", "tap X Y", "find PATH", "tree [PATH]", "kv KEY [VALUE]",
-                    "screenshot FILE", "sounds",     "log",     "seed N",    "quit"};
-      for (auto& [name, e] : GameCommands()) names.push_back(e.help.empty() ? name : e.help);
-      json r = Ok();
-      r["commands"] = names;
-      if (cmd.empty()) return Fail("empty command; try help");
-      return r;
-    }
+    if (cmd.empty()) return Fail("empty command; try help");
+    for (const BuiltIn& b : kBuiltIns)
+      if (cmd == b.name) return (this->*b.run)(args, rest);
     if (auto it = GameCommands().find(cmd); it != GameCommands().end()) return it->second.command(args, rest);
     return Fail(fmt::format("unknown command '{}'; try help", cmd));
   } catch (const std::exception& e) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -122,6 +123,24 @@ bool MakeDirs(const std::string& dir, std::string* error) {
   return true;
 }
 
+bool IsFile(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+bool IsEmptyFile(const std::string& path) {
+  std::error_code ec;
+  return IsFile(path) && std::filesystem::file_size(path, ec) == 0 && !ec;
+}
+
+bool JustMade(const std::string& path) {
+  constexpr std::time_t kMoment = 5;  // seconds
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  const std::time_t now = std::time(nullptr);
+  return st.st_mtime <= now && now - st.st_mtime < kMoment;
+}
+
 bool Exists(const std::string& path) {
   std::error_code ec;
   return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
@@ -170,14 +189,24 @@ static_assert(kApplicationId == 1179669332 && kFormat == 1, "keep kCreate in ste
 
 // Everything Open does before the Store exists, kept here so the class's header stays small.
 struct StoreOpener {
-  // Unwritable: SQLite opened a file we may write as read-only, which only its header can cause.
+  // Unwritable: SQLite opened a file that we, and its folder, may write as read-only, which only its
+  // header can cause.
   enum class Result { Ok, ReadOnly, Unwritable, Failed };
+  // Immutable: read without the journal's index or any lock, for a folder or disk that takes no
+  // new file (only ever tried after a clean read-only open failed).
+  enum class Access { ReadWrite, ReadOnly, Immutable };
 
   // Opens `path`, proving it is our store (or an empty file, which becomes one) before writing anything
   // to it: a foreign database is set aside exactly as it was found.
-  static Result OpenFile(const std::string& path, Store& store, Failure* f) {
+  static Result OpenFile(const std::string& path, Store& store, Failure* f, Access access = Access::ReadWrite) {
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = 0;
+    if (access == Access::Immutable)
+      rc = sqlite3_open_v2(ImmutableUri(path).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    else
+      rc = sqlite3_open_v2(
+          path.c_str(), &raw,
+          access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Db db(raw);
     if (rc != SQLITE_OK) {
       *f = {false, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)};
@@ -213,7 +242,10 @@ struct StoreOpener {
         return Result::Failed;
       }
       if (!Load(db.get(), store, f)) return Result::Failed;
-      return ::access(path.c_str(), W_OK) == 0 ? Result::Unwritable : Result::ReadOnly;
+      const std::string folder = std::filesystem::path(path).parent_path().string();
+      const bool writable = access == Access::ReadWrite && ::access(path.c_str(), W_OK) == 0 &&
+                            ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
+      return writable ? Result::Unwritable : Result::ReadOnly;
     }
 
     // WAL with synchronous=FULL syncs the log once per commit, so each write is durable when it
@@ -247,6 +279,26 @@ struct StoreOpener {
     store.db_ = db.release();
     store.path_ = path;
     return Result::Ok;
+  }
+
+  static std::string ImmutableUri(const std::string& path) {
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+      if (c == '%' || c == '?' || c == '#' || c < 0x20)
+        uri += fmt::format("%{:02X}", c);
+      else
+        uri += static_cast<char>(c);
+    }
+    return uri + "?immutable=1";
+  }
+
+  // What can still be read of a store that cannot be written.
+  static bool LoadReadOnly(const std::string& path, Store& store) {
+    Failure ignored;
+    for (Access a : {Access::ReadOnly, Access::Immutable})
+      if (OpenFile(path, store, &ignored, a) == Result::ReadOnly) return true;
+    store.values_.clear();
+    return false;
   }
 
   static bool CheckIntegrity(sqlite3* db, Failure* f) {
@@ -298,10 +350,13 @@ struct StoreOpener {
             store.values_.insert_or_assign(std::move(key), static_cast<int>(v));
           break;
         }
-        case kFloat:
-          if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)
-            store.values_.insert_or_assign(std::move(key), static_cast<float>(sqlite3_column_double(s.get(), 2)));
+        case kFloat: {
+          // A value no float holds (edited in, or infinite) is no value.
+          const double v = sqlite3_column_double(s.get(), 2);
+          if ((storage == SQLITE_FLOAT || storage == SQLITE_INTEGER) && std::abs(v) <= FLT_MAX)
+            store.values_.insert_or_assign(std::move(key), static_cast<float>(v));
           break;
+        }
         case kString:
           if (storage == SQLITE_TEXT) store.values_.insert_or_assign(std::move(key), Text(s.get(), 2));
           break;
@@ -339,7 +394,14 @@ std::unique_ptr<Store> Store::Open(const std::string& dir) {
   path += kFileName;
 
   Failure f;
-  auto result = StoreOpener::OpenFile(path, *store, &f);
+  StoreOpener::Result result = StoreOpener::Result::Failed;
+  // This start writes its table into any file it creates before anything else, so a file of no
+  // bytes was cut short or put there by something else; unless its journal holds the store, or a
+  // copy of the game started beside this one made it a moment ago and is writing its table now.
+  if (IsEmptyFile(path) && !(IsFile(path + "-wal") && !IsEmptyFile(path + "-wal")) && !JustMade(path))
+    f = {true, "the file is empty, 0 bytes"};
+  else
+    result = StoreOpener::OpenFile(path, *store, &f);
   if (result == StoreOpener::Result::Ok) return store;
   if (result == StoreOpener::Result::ReadOnly) {
     Log::Error(fmt::format("store {} is read-only: its values are loaded, but changes will not be saved", path));
@@ -352,6 +414,11 @@ std::unique_ptr<Store> Store::Open(const std::string& dir) {
     f = {true, "its header forbids writing"};
   }
   if (!f.damaged) {
+    if (Exists(path) && StoreOpener::LoadReadOnly(path, *store)) {
+      Log::Error(fmt::format("store {} cannot be written ({}): its values are loaded, but changes will not be kept",
+                             path, f.reason));
+      return store;
+    }
     Log::Error(fmt::format("cannot use the store {} ({}); {}", path, f.reason, kNoSave));
     store->values_.clear();
     return store;
@@ -427,8 +494,8 @@ void Store::SetInt(std::string_view key, int v) {
 }
 
 void Store::SetFloat(std::string_view key, float v) {
-  if (std::isnan(v)) {
-    Log::Error(fmt::format("store: refusing to save NaN for '{}'; the old value stays", key));
+  if (!std::isfinite(v)) {
+    Log::Error(fmt::format("store: refusing to save {} for '{}'; the old value stays", v, key));
     return;
   }
   Put(key, v);

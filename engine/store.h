@@ -21,11 +21,13 @@ class Store {
  public:
   static constexpr const char* kFileName = "store.db";
 
-  // Opens (creating if needed) "<dir>/store.db". A damaged or foreign file is renamed to
-  // "store.db.damaged-<UTC time>", one error line names both paths, and the store starts empty (or, for
-  // a file that reads whole but whose header forbids writing, with the values it held). If no
-  // file can be used at all (folder not creatable, not writable, file locked or unreadable), the store
-  // keeps values in memory only, again with one error line. Never throws, never fails.
+  // Opens (creating if needed) "<dir>/store.db". A damaged or foreign file (an empty one too) is
+  // renamed to "store.db.damaged-<UTC time>", one error line names both paths, and the store starts
+  // empty (or, for a file that reads whole but whose header forbids writing, with the values it held).
+  // A file that can be read but not written (a read-only file or folder, a full disk) gives its values,
+  // with one line saying that changes will not be kept. If no file can be used at all (folder not
+  // creatable, file locked or unreadable), the store keeps values in memory only, again with one error
+  // line. Never throws, never fails.
   static std::unique_ptr<Store> Open(const std::string& dir);
   // A store that saves nothing (tests, tools, and the fallback of Open).
   static std::unique_ptr<Store> InMemory();
@@ -39,7 +41,8 @@ class Store {
   float GetFloat(std::string_view key, float def = 0.f) const;
   std::string GetString(std::string_view key, std::string_view def = "") const;
   void SetInt(std::string_view key, int v);
-  // NaN is refused with an error line (SQLite would store it as NULL and it would vanish on reload).
+  // NaN and infinities are refused with an error line (SQLite would store NaN as NULL, and no
+  // number that is not finite is a setting).
   void SetFloat(std::string_view key, float v);
   void SetString(std::string_view key, std::string_view v);
   bool HasKey(std::string_view key) const;

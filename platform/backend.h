@@ -216,5 +216,8 @@ struct WindowOptions {
 
 // Opens the SDL window (or the headless surface). Null with a reason in `error` if it cannot.
 std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* error);
+// Why no window could be seen here (Linux: neither DISPLAY nor WAYLAND_DISPLAY is set and no
+// SDL_VIDEODRIVER was chosen), or "" when a display may answer. OpenWindow asks it too.
+std::string NoDisplay();
 
 }  // namespace platform

@@ -121,17 +121,27 @@ void Feedback::PlayBreakFX(engine::Object*, ArgPtr arg) {
 }
 
 void Feedback::PlayFXByColor(CellColor color, engine::Vec3 pos) {
-  auto t = IOManager::Instance()->LoadUIFeedback(std::string(kBreakEffectPrefix) + std::string(ToString(color)));
-  if (!t) return;
+  const std::string name = std::string(kBreakEffectPrefix) + std::string(ToString(color));
+  if (missingEffects_.contains(name)) return;
+  auto t = IOManager::Instance()->LoadUIFeedback(name);
+  if (!t) return ReportMissingEffect(name, "is missing or unreadable");
   engine::Object* o = engine::Instantiate(*t, nullptr, world().resources());
-  if (!o) return;
+  if (!o) return ReportMissingEffect(name, "is not a template");
   auto* ps = o->GetComponent<engine::ParticleSystem>();
-  // Without a particle system the instance stays where it is, as it always has; nothing removes it.
-  if (!ps) return;
+  if (!ps) {
+    o->Destroy();
+    return ReportMissingEffect(name, "has no ParticleSystem at its root");
+  }
   o->SetPosition({pos.x + kBreakOffset, pos.y + kBreakOffset, pos.z});
   PlayWithChildren(*ps);
   queue_go.push_back(o);
   Invoke("RemoveOldest", kBreakEffectLife, [this] { RemoveOldest(); });
+}
+
+void Feedback::ReportMissingEffect(const std::string& name, std::string_view why) {
+  missingEffects_.insert(name);
+  engine::Log::Error(fmt::format("break effect {}{} {}; blocks of that colour break without it",
+                                 IOManager::kFeedbackPrefix, name, why));
 }
 
 void Feedback::RemoveOldest() {

@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -45,7 +46,8 @@ class Feedback : public engine::Component {
   // with the particle systems below it.
   void PlayFX(engine::Vec2 screenPos, engine::ParticleSystem* ps);
   // Spawns the break effect of `color` at the world position `pos` moved by (0.25, 0.25) and
-  // destroys it 2 seconds later. A colour without an effect template shows nothing.
+  // destroys it 2 seconds later. A colour without a usable effect template shows nothing, and says
+  // so in one error line the first time.
   void PlayFXByColor(CellColor color, engine::Vec3 pos);
   // The object at `psName` below go_psRoot, cached; null when there is none.
   engine::Object* GetPS(std::string_view psName);
@@ -60,6 +62,9 @@ class Feedback : public engine::Component {
  private:
   // The removal that every spawn schedules: the oldest effect goes.
   void RemoveOldest();
+  // One error line per break effect that cannot be shown, not one per block.
+  void ReportMissingEffect(const std::string& name, std::string_view why);
+  std::set<std::string, std::less<>> missingEffects_;
   // A screen's particles (its snow) live in the world, drawn above the normal layer, where a dialog
   // or screen opened over it also lives: they fade out while another screen of that layer is on top,
   // so no flake falls across it, and come back when their screen is uppermost again. The shared

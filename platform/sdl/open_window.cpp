@@ -1,9 +1,11 @@
 // OpenWindow: the desktop window with its renderer and the mixer, or the headless surface.
 #include <SDL.h>
+#include <fmt/format.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <string_view>
 #include <utility>
 
 #include "platform/backend.h"
@@ -89,6 +91,24 @@ bool IsSoftware(SDL_Renderer* renderer) {
   return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
+constexpr const char* kInsteadOfADisplay = "run it on a desktop, or headless with --headless --script FILE";
+
+// SDL falls back to these when no display answers; they draw where nobody sees it.
+bool DrawsUnseen(const char* driver) {
+  const std::string_view d = driver ? driver : "";
+  return d == "offscreen" || d == "dummy";
+}
+
+bool HasEnv(const char* name) {
+  const char* v = SDL_getenv(name);
+  return v && v[0] != '\0';
+}
+
+// The user named a video driver (SDL_VIDEODRIVER): whatever it is, it was asked for.
+bool ChoseVideoDriver() {
+  return HasEnv("SDL_VIDEODRIVER");
+}
+
 std::unique_ptr<AudioDevice> OpenSound() {
   std::string why;
   if (auto mixer = OpenMixerAudio(&why)) return mixer;
@@ -98,11 +118,22 @@ std::unique_ptr<AudioDevice> OpenSound() {
 
 }  // namespace
 
+std::string NoDisplay() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  if (!ChoseVideoDriver() && !HasEnv("DISPLAY") && !HasEnv("WAYLAND_DISPLAY"))
+    return std::string("there is no display (DISPLAY and WAYLAND_DISPLAY are unset); ") + kInsteadOfADisplay;
+#endif
+  return {};
+}
+
 std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* error) {
   auto fail = [&](std::string why) -> std::unique_ptr<Window> {
     if (error) *error = std::move(why);
     return nullptr;
   };
+  // Asked before SDL tries each driver in turn (and the Wayland library prints its own complaint).
+  if (!options.headless)
+    if (std::string why = NoDisplay(); !why.empty()) return fail(why);
   SetHintsBeforeInit(options);
   // fontconfig reads its configuration while SDL connects to the display: neither needs the other.
   auto fontLookup = std::async(std::launch::async, [] {
@@ -114,6 +145,11 @@ std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* er
   const int init = SDL_InitSubSystem(kSubsystems);
   if (options.headless) SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // a later windowed open picks the real driver
   if (init != 0) return fail(std::string("cannot start SDL video: ") + SDL_GetError());
+  if (!options.headless && !ChoseVideoDriver() && DrawsUnseen(SDL_GetCurrentVideoDriver())) {
+    SDL_QuitSubSystem(kSubsystems);
+    return fail(fmt::format("no display could be opened (SDL fell back to its invisible \"{}\" driver); {}",
+                            SDL_GetCurrentVideoDriver(), kInsteadOfADisplay));
+  }
   // From here on every failure gives the subsystem reference back; success hands it to SdlWindow.
   struct Release {
     bool armed = true;

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -176,14 +178,86 @@ TEST_F(StoreTest, NaNIsRefusedAndTheOldValueStays) {
   EXPECT_EQ(s->GetFloat("speed"), 1.25f);
 }
 
-TEST_F(StoreTest, AnEmptyFileBecomesAStoreQuietly) {
-  Write(file, "");  // left by a crash between creating the file and writing its first page
+// A store.db of no bytes was not made by this start, which always writes its table first: a file
+// cut short, or put there by something else. It is set aside with one line like any damaged file.
+TEST_F(StoreTest, AnEmptyFileIsSetAsideWithOneLine) {
+  Write(file, "");
+  // A file made a moment ago may be another copy of the game, started together with this one,
+  // about to write its table: that one is used as it is.
+  EXPECT_TRUE(Store::Open(dir)->Persistent());
+  EXPECT_TRUE(Errors().empty());
+  EXPECT_TRUE(AsideFiles().empty());
+  fs::remove(file);
+  Write(file, "");
+  fs::last_write_time(file, fs::last_write_time(file) - std::chrono::minutes(1));
   auto s = Store::Open(dir);
+  auto errors = Errors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("empty"), std::string::npos) << errors[0];
+  ASSERT_EQ(AsideFiles().size(), 1u);
+  EXPECT_EQ(Read(AsideFiles()[0]), "");
   EXPECT_TRUE(s->Persistent());
   s->SetInt("x", 1);
   EXPECT_EQ(Store::Open(dir)->GetInt("x"), 1);
   EXPECT_TRUE(Errors().empty());
+}
+
+// Values that no float holds read as absent, and are never written.
+TEST_F(StoreTest, NumbersThatAreNotFiniteAreNeitherReadNorWritten) {
+  { Store::Open(dir)->SetFloat("ok", 2.5f); }
+  Sql(file, "INSERT INTO kv VALUES ('huge', 2, 1e300), ('inf', 2, 9e999), ('minf', 2, -9e999)");
+  auto s = Store::Open(dir);
+  EXPECT_EQ(s->GetFloat("ok"), 2.5f);
+  for (const char* key : {"huge", "inf", "minf"}) EXPECT_FALSE(s->HasKey(key)) << key;
+  s->SetFloat("ok", std::numeric_limits<float>::infinity());
+  s->SetFloat("ok", -std::numeric_limits<float>::infinity());
+  EXPECT_EQ(Errors().size(), 2u);
+  EXPECT_EQ(Store::Open(dir)->GetFloat("ok"), 2.5f);
+}
+
+// When the store cannot be written at start (a folder that takes no new file, a full disk), what it
+// holds is still read, and one line says that changes will not be kept.
+TEST_F(StoreTest, AStoreThatCannotBeWrittenIsStillRead) {
+  {
+    auto s = Store::Open(dir);
+    s->SetInt("level", 12);
+    s->SetString("name", "雪人");
+  }
+  // Its journal cannot be made: the name is taken by a folder.
+  fs::create_directory(file + "-wal");
+  {
+    auto s = Store::Open(dir);
+    auto errors = Errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("will not be kept"), std::string::npos) << errors[0];
+    EXPECT_EQ(s->GetInt("level"), 12);
+    EXPECT_EQ(s->GetString("name"), "雪人");
+    EXPECT_FALSE(s->Persistent());
+    s->SetInt("level", 13);  // for this session only, without a line per write
+    EXPECT_EQ(s->GetInt("level"), 13);
+    EXPECT_TRUE(Errors().empty());
+  }
+  fs::remove(file + "-wal");
+  EXPECT_EQ(Store::Open(dir)->GetInt("level"), 12);
   EXPECT_TRUE(AsideFiles().empty());
+
+  // A full disk: no file may grow, not even the journal's index.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit none{0, 0};
+    setrlimit(RLIMIT_FSIZE, &none);
+    auto s = Store::Open(dir);
+    auto errors = Errors();
+    const bool said = errors.size() == 1 && errors[0].find("will not be kept") != std::string::npos;
+    _exit(said && s->GetInt("level") == 12 && s->GetString("name") == "雪人" ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "with a full disk the saved values were not read";
+  EXPECT_EQ(Store::Open(dir)->GetInt("level"), 12);
 }
 
 TEST_F(StoreTest, ForeignOrDamagedFilesAreSetAsideUntouched) {

@@ -3,7 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
+#include <string>
+
 #include "engine/driver.h"
+#include "engine/resources.h"
+#include "engine/world.h"
+#include "game/register.h"
 #include "tests/game/screen_fixture.h"
 
 using namespace Assets::Scripts::Event;
@@ -159,6 +166,47 @@ TEST_F(DriverCommandsTest, ScreensPrintsTheRegisterChairAndPendingScreen) {
   EXPECT_EQ(r["top"], "Launch");
   EXPECT_TRUE(r["pending"].is_null());
   EXPECT_EQ(r["loaded"]["Settings"], "inactive");
+}
+
+}  // namespace
+
+namespace {
+
+// The README's table of driver commands is the command table as a reader sees it: every command
+// the driver answers has its row, and no row names a command that is not there.
+TEST(DriverCommandTable, TheReadmeListsEveryCommandAndHelpGivesThemAll) {
+  game::RegisterGameDriverCommands();
+  std::ifstream readme(std::string(FROSTPOP_DATA_DIR) + "/../README.md");
+  ASSERT_TRUE(readme) << "README.md not found";
+  std::set<std::string> rows;
+  bool inTable = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (line.rfind("| command |", 0) == 0)
+      inTable = true;
+    else if (inTable && line.rfind("| `", 0) != 0 && line.rfind("| ---", 0) != 0)
+      inTable = false;
+    if (!inTable || line.rfind("| `", 0) != 0) continue;
+    const size_t end = line.find_first_of(" `", 3);
+    rows.insert(line.substr(3, end - 3));
+  }
+  std::set<std::string> names;
+  for (const engine::Driver::CommandInfo& c : engine::Driver::Commands()) {
+    names.insert(c.name);
+    EXPECT_TRUE(rows.contains(c.name)) << "the README has no row for " << c.usage;
+    EXPECT_EQ(c.usage.rfind(c.name, 0), 0u) << c.usage;
+    EXPECT_FALSE(c.summary.empty()) << c.name;
+  }
+  for (const std::string& row : rows) EXPECT_TRUE(names.contains(row)) << "the README lists '" << row << "'";
+  for (const char* name : {"step", "tap", "board_set", "show", "event", "quit"}) EXPECT_TRUE(names.contains(name));
+
+  engine::World world;
+  engine::Resources res(FROSTPOP_DATA_DIR);
+  engine::Driver driver(world, res, nullptr);
+  json help = driver.Execute("help");
+  ASSERT_EQ(help["ok"], true);
+  EXPECT_EQ(help["commands"].size(), names.size());
+  EXPECT_EQ(help["commands"][0], "step N [DT]: run N frames of DT seconds (default 1, 1/60)");
+  EXPECT_EQ(driver.Execute("")["ok"], false);
 }
 
 }  // namespace

@@ -127,11 +127,14 @@ TEST_F(FeedbackTest, AnEffectDestroyedEarlyStillUsesUpItsRemoval) {
   EXPECT_EQ(CountRoots("icebreakpurple"), 0);
 }
 
-TEST_F(FeedbackTest, AColourWithoutTemplateAndAMissingRecordShowNothing) {
+// A missing effect is said once, not at every block that breaks, and not kept quiet either.
+TEST_F(FeedbackTest, AColourWithoutTemplateSaysSoOnceAndAMissingRecordShowsNothing) {
   const size_t roots = world->roots().size();
-  feedback->PlayFXByColor(static_cast<CellColor>(42), {0, 0, 0});
+  for (int i = 0; i < 3; ++i) feedback->PlayFXByColor(static_cast<CellColor>(42), {0, 0, 0});
   EXPECT_EQ(world->roots().size(), roots);
-  EXPECT_TRUE(Errors().empty());
+  const std::vector<std::string> errors = Errors();
+  ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+  EXPECT_NE(errors[0].find("Prefab/UIFeedback/icebreak"), std::string::npos) << errors[0];
   EventCenter::Instance()->DispatchEvent(EventName::PlayBreakFX, nullptr, nullptr);
   EXPECT_EQ(world->roots().size(), roots);
   EXPECT_EQ(Errors(), std::vector<std::string>{"PlayBreakFX needs an ArgBreakInfo record; no break effect is shown"});

@@ -6,6 +6,7 @@
 #include "engine/store.h"
 #include "game/core/GameMode.h"
 #include "game/core/Limits.h"
+#include "game/levels/Userdata.h"
 #include "tests/game/levels_fixture.h"
 
 namespace levels_test {
@@ -131,6 +132,13 @@ TEST_F(LevelModesTest, SingleModePlaysOnFromTheLargestLevelARecordHolds) {
   EXPECT_EQ(GlobalData::Instance()->curLevel, limits::kMaxLevel + 1);
   EXPECT_EQ(Last().level, limits::kMaxLevel + 1);
   EXPECT_EQ(Last().line, 2147483647);
+  // What is saved is still a record the next start reads, not one it sets aside as damaged.
+  GlobalData::Instance()->totalScore = 2147480000;
+  Dispatch(EventName::NextLevel);
+  std::optional<Userdata> saved = Userdata::FromJson(Stored(), "saved", nullptr);
+  ASSERT_TRUE(saved.has_value()) << Stored();
+  EXPECT_EQ(saved->curLevel, limits::kMaxLevel);
+  EXPECT_EQ(saved->curScroe, limits::kMaxTotalScore);
 }
 
 TEST_F(LevelModesTest, RestartReplaysTheSameLevelAndLineWithTheScoreUntouched) {

@@ -2,11 +2,15 @@
 // the table loads from its template without a complaint.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "engine/canvas.h"
 #include "engine/canvas_group.h"
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/store.h"
+#include "engine/template.h"
 #include "game/core/EventCenter.h"
 #include "game/core/EventName.h"
 #include "game/register.h"
@@ -32,6 +36,45 @@ class StartSceneTest : public game_test::GameWorldTest {
     Step();
   }
 };
+
+// The start scene with its canvases broken: one error line says what is missing, and nothing else
+// complains about the screens that then cannot open.
+class BrokenStartSceneTest : public game_test::GameWorldTest {
+ protected:
+  static void SetUpTestSuite() {
+    GameWorldTest::SetUpTestSuite();
+    game::RegisterGameComponents();
+  }
+  // Builds the start scene's roots after `edit` changed them, and runs its first frames.
+  std::vector<std::string> Load(const std::function<void(nlohmann::json& roots)>& edit) {
+    UseData(FROSTPOP_DATA_DIR);
+    world->SetScreenSize(720, 1280);
+    engine::Prefs().SetString("playerHead", "head (1)");
+    nlohmann::json scene = nlohmann::json::parse(*res->LoadText("Scenes/0"));
+    edit(scene["roots"]);
+    for (const auto& node : scene["roots"]) engine::InstantiateJson(node, nullptr, res.get(), "Scenes/0");
+    Step(0.1f, 5);
+    return Errors();
+  }
+};
+
+TEST_F(BrokenStartSceneTest, ASceneWithoutItsCanvasesSaysSoOnce) {
+  auto errors = Load([](nlohmann::json& roots) {
+    roots.erase(std::remove_if(roots.begin(), roots.end(), [](const auto& r) { return r["name"] == "Canvases"; }),
+                roots.end());
+  });
+  ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+  EXPECT_NE(errors[0].find("Canvases"), std::string::npos) << errors[0];
+}
+
+TEST_F(BrokenStartSceneTest, CanvasesWithoutTheirLayersSayWhichOnce) {
+  auto errors = Load([](nlohmann::json& roots) {
+    for (auto& r : roots)
+      if (r["name"] == "Canvases") r["children"].erase(0);
+  });
+  ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+  EXPECT_NE(errors[0].find("CanvasNormal"), std::string::npos) << errors[0];
+}
 
 TEST_F(StartSceneTest, FirstFrameOpensLaunchOnTheScaledNormalLayer) {
   EXPECT_TRUE(Errors().empty());
@@ -100,7 +143,8 @@ TEST_F(StartSceneTest, ScreenParticlesFadeOutBehindADialog) {
     engine::BuildDrawList(*world, list);
     int n = 0;
     for (const auto& c : list.cmds)
-      if (c.kind == platform::DrawCmd::Kind::Sprite && c.sprite.image && c.sprite.image->name.find("snowflake") != std::string::npos)
+      if (c.kind == platform::DrawCmd::Kind::Sprite && c.sprite.image &&
+          c.sprite.image->name.find("snowflake") != std::string::npos)
         ++n;
     return n;
   };
