@@ -23,3 +23,16 @@ inline constexpr int kCellColorCount = 9;
 std::string_view ToString(CellColor color);
 // Exact, case-sensitive match of the names above.
 std::optional<CellColor> CellColorFromString(std::string_view text);
+
+// Boards written as text (tests, the driver's board_set, logs) use one letter a colour:
+// p y g b u (purple) r (rainbow) - (grey) w k (black). '?' for a value outside the enumeration.
+inline constexpr std::string_view kCellColorLetters = "pygbur-wk";
+constexpr char CellColorLetter(CellColor color) {
+  const auto i = static_cast<size_t>(color);
+  return i < kCellColorLetters.size() ? kCellColorLetters[i] : '?';
+}
+constexpr std::optional<CellColor> CellColorFromLetter(char letter) {
+  const size_t i = kCellColorLetters.find(letter);
+  if (i == std::string_view::npos) return std::nullopt;
+  return static_cast<CellColor>(i);
+}

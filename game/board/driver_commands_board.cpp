@@ -82,20 +82,12 @@ nlohmann::json Describe(const MapManager& map) {
   return j;
 }
 
-// "ppyyg" rows, the extra top row first: p y g b u (purple) r (rainbow) k (black), '.' no block.
+// "ppyyg" rows, the extra top row first, in the board letters; '.' no block. Only the colours a
+// board is dealt from, rainbow and black.
 std::optional<CellColor> LetterColor(char ch, bool* ok) {
-  *ok = true;
-  switch (ch) {
-    case 'p': return CellColor::pink;
-    case 'y': return CellColor::yellow;
-    case 'g': return CellColor::green;
-    case 'b': return CellColor::blue;
-    case 'u': return CellColor::purple;
-    case 'r': return CellColor::rainbow;
-    case 'k': return CellColor::black;
-    case '.': return std::nullopt;
-    default: *ok = false; return std::nullopt;
-  }
+  const std::optional<CellColor> c = CellColorFromLetter(ch);
+  *ok = ch == '.' || (c && *c != CellColor::grey && *c != CellColor::white);
+  return *ok ? c : std::nullopt;
 }
 
 nlohmann::json SetBoard(const std::vector<std::string>& rows) {

@@ -41,7 +41,6 @@ void LevelManager::Awake() {
   LoadLevelConfiguration();
 }
 
-
 // ---------------------------------------------------------------- bus handlers
 
 void LevelManager::StartDefaultMode(engine::Object*, ArgPtr) {
@@ -60,10 +59,15 @@ void LevelManager::NextLevel(engine::Object*, ArgPtr) {
   GlobalData* g = GlobalData::Instance();
   // Both modes go on past the table's end with a line 11000 higher each level. Going back to level 0
   // instead would set its small line against the total carried over, so every later board would be
-  // passed by the first tap. The last number held is the largest 32-bit one: the record keeps it.
-  if (g->curLevel < std::numeric_limits<int32_t>::max()) ++g->curLevel;
-  // Only the single-player mode keeps its progress, with the real level number.
-  if (g->curGameMode == GameMode::PVE) SaveUserdata();
+  // passed by the first tap.
+  if (g->curGameMode == GameMode::PVE) {
+    // Only the single-player mode keeps its progress, with the real level number; at the largest
+    // level a record may hold it stays there, so that the game and its record never disagree.
+    g->curLevel = std::min(g->curLevel + 1, limits::kMaxLevel);
+    SaveUserdata();
+  } else if (g->curLevel < std::numeric_limits<int32_t>::max()) {
+    ++g->curLevel;
+  }
   StartLevel(g->curLevel);
 }
 

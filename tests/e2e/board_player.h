@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "game/board/CellColor.h"
+
 namespace e2e {
 
 inline constexpr int kColumns = 5;
@@ -40,15 +42,13 @@ struct Board {
   bool Has(int x, int y) const { return x >= 0 && x < kColumns && y >= 0 && y < height[static_cast<size_t>(x)]; }
   bool operator==(const Board& o) const { return cell == o.cell; }
 
-  // Rows top down, one letter per block: p y g b u r - w k for pink yellow green blue purple rainbow
-  // grey white black.
+  // Rows top down, one letter per block, in the game's board letters.
   std::string ToString() const {
-    static const char kLetters[] = ".pygbur-wk?????";
     std::string out;
     int top = 0;
     for (uint8_t h : height) top = std::max<int>(top, h);
     for (int y = top - 1; y >= 0; --y) {
-      for (int x = 0; x < kColumns; ++x) out += Has(x, y) ? kLetters[std::min<int>(at(x, y), 14)] : '.';
+      for (int x = 0; x < kColumns; ++x) out += Has(x, y) ? CellColorLetter(static_cast<CellColor>(at(x, y) - 1)) : '.';
       out += '\n';
     }
     return out;

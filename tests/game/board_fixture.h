@@ -106,31 +106,9 @@ struct EventJournal {
   }
 };
 
-inline std::optional<CellColor> Letter(char ch) {
-  switch (ch) {
-    case 'p': return CellColor::pink;
-    case 'y': return CellColor::yellow;
-    case 'g': return CellColor::green;
-    case 'b': return CellColor::blue;
-    case 'u': return CellColor::purple;
-    case 'r': return CellColor::rainbow;
-    case 'k': return CellColor::black;
-    default: return std::nullopt;
-  }
-}
+inline std::optional<CellColor> Letter(char ch) { return CellColorFromLetter(ch); }
 
-inline char LetterOf(CellColor c) {
-  switch (c) {
-    case CellColor::pink: return 'p';
-    case CellColor::yellow: return 'y';
-    case CellColor::green: return 'g';
-    case CellColor::blue: return 'b';
-    case CellColor::purple: return 'u';
-    case CellColor::rainbow: return 'r';
-    case CellColor::black: return 'k';
-    default: return '?';
-  }
-}
+inline char LetterOf(CellColor c) { return CellColorLetter(c); }
 
 class BoardTest : public ::testing::Test {
  protected:

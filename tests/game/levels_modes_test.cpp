@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "engine/store.h"
 #include "game/core/GameMode.h"
 #include "game/core/Limits.h"
@@ -121,17 +124,18 @@ TEST_F(LevelModesTest, SingleModeResumesALevelPastTheTable) {
   EXPECT_EQ(Label(), "第 13 关");
 }
 
-// A record at the largest level and total it may hold plays on: the next won board is the next
-// level, its line held at the top of what a line can be rather than wrapping to a negative one.
-TEST_F(LevelModesTest, SingleModePlaysOnFromTheLargestLevelARecordHolds) {
+// The largest level number a record can hold is the last one: the next won board replays it rather
+// than save a record the next start would refuse as damaged.
+TEST_F(LevelModesTest, SingleModeHoldsTheLargestLevelARecordCanHold) {
   const std::string top = fmt::format(R"({{"id":7,"username":"robot","curScroe":{},"curLevel":{}}})",
                                       limits::kMaxTotalScore, limits::kMaxLevel);
   StartWith(top.c_str(), GameMode::PVE);
   EXPECT_EQ(GlobalData::Instance()->curLevel, limits::kMaxLevel);
   Dispatch(EventName::NextLevel);
-  EXPECT_EQ(GlobalData::Instance()->curLevel, limits::kMaxLevel + 1);
-  EXPECT_EQ(Last().level, limits::kMaxLevel + 1);
-  EXPECT_EQ(Last().line, 2147483647);
+  EXPECT_EQ(GlobalData::Instance()->curLevel, limits::kMaxLevel);
+  EXPECT_EQ(Last().level, limits::kMaxLevel);
+  EXPECT_EQ(Last().line, std::numeric_limits<int32_t>::max());  // 11000 a level runs past 32 bits long before
+  EXPECT_EQ(Stored(), top);
   // What is saved is still a record the next start reads, not one it sets aside as damaged.
   GlobalData::Instance()->totalScore = 2147480000;
   Dispatch(EventName::NextLevel);
@@ -174,7 +178,6 @@ TEST_F(LevelModesTest, TheLabelIsFoundWhenTheScreenAppearsLater) {
   Dispatch(EventName::NextLevel);
   EXPECT_EQ(Label(), "第 2 关");
 }
-
 
 }  // namespace
 }  // namespace levels_test
