@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cfloat>
@@ -39,9 +40,12 @@ struct Finalizer {
 using Stmt = std::unique_ptr<sqlite3_stmt, Finalizer>;
 
 // What a failed statement says about the file: its contents are bad, or we merely cannot use it now.
+// Our statements are fixed and valid, so a plain SQLITE_ERROR comes from what the file holds: a header
+// whose schema format is out of range reads as "unsupported file format" with that code, and a file
+// that says so at every start would otherwise keep the game from ever saving again.
 bool MeansDamaged(int rc) {
   int primary = rc & 0xff;
-  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT || primary == SQLITE_ERROR;
 }
 
 struct Failure {
@@ -185,7 +189,9 @@ static_assert(kApplicationId == 1179669332 && kFormat == 1, "keep kCreate in ste
 
 // Everything Open does before the Store exists, kept here so the class's header stays small.
 struct StoreOpener {
-  enum class Result { Ok, ReadOnly, Failed };
+  // Unwritable: SQLite opened a file that we, and its folder, may write as read-only, which only its
+  // header can cause.
+  enum class Result { Ok, ReadOnly, Unwritable, Failed };
   // Immutable: read without the journal's index or any lock, for a folder or disk that takes no
   // new file (only ever tried after a clean read-only open failed).
   enum class Access { ReadWrite, ReadOnly, Immutable };
@@ -236,7 +242,10 @@ struct StoreOpener {
         return Result::Failed;
       }
       if (!Load(db.get(), store, f)) return Result::Failed;
-      return Result::ReadOnly;
+      const std::string folder = std::filesystem::path(path).parent_path().string();
+      const bool writable = access == Access::ReadWrite && ::access(path.c_str(), W_OK) == 0 &&
+                            ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
+      return writable ? Result::Unwritable : Result::ReadOnly;
     }
 
     // WAL with synchronous=FULL syncs the log once per commit, so each write is durable when it
@@ -398,6 +407,12 @@ std::unique_ptr<Store> Store::Open(const std::string& dir) {
     Log::Error(fmt::format("store {} is read-only: its values are loaded, but changes will not be saved", path));
     return store;
   }
+  // What the unwritable file held goes on in a new one; the file itself is set aside as it was.
+  std::map<std::string, Value, std::less<>> salvaged;
+  if (result == StoreOpener::Result::Unwritable) {
+    salvaged = std::move(store->values_);
+    f = {true, "its header forbids writing"};
+  }
   if (!f.damaged) {
     if (Exists(path) && StoreOpener::LoadReadOnly(path, *store)) {
       Log::Error(fmt::format("store {} cannot be written ({}): its values are loaded, but changes will not be kept",
@@ -424,6 +439,12 @@ std::unique_ptr<Store> Store::Open(const std::string& dir) {
                     "({}); {}",
                     path, damaged, aside, f.reason, kNoSave));
     store->values_.clear();
+    return store;
+  }
+  if (!salvaged.empty()) {
+    for (auto& [key, value] : salvaged) store->Put(key, std::move(value));
+    Log::Error(fmt::format("store {} was unusable ({}); moved it to {} and kept its {} values in a new store", path,
+                           damaged, aside, salvaged.size()));
     return store;
   }
   Log::Error(fmt::format("store {} was unreadable ({}); moved it to {} and started with an empty store", path, damaged,

@@ -23,10 +23,11 @@ class Store {
 
   // Opens (creating if needed) "<dir>/store.db". A damaged or foreign file (an empty one too) is
   // renamed to "store.db.damaged-<UTC time>", one error line names both paths, and the store starts
-  // empty. A file that can be read but not written (a read-only file or folder, a full disk) gives
-  // its values, with one line saying that changes will not be kept. If no file can be used at all
-  // (folder not creatable, file locked or unreadable), the store keeps values in memory only, again
-  // with one error line. Never throws, never fails.
+  // empty (or, for a file that reads whole but whose header forbids writing, with the values it held).
+  // A file that can be read but not written (a read-only file or folder, a full disk) gives its values,
+  // with one line saying that changes will not be kept. If no file can be used at all (folder not
+  // creatable, file locked or unreadable), the store keeps values in memory only, again with one error
+  // line. Never throws, never fails.
   static std::unique_ptr<Store> Open(const std::string& dir);
   // A store that saves nothing (tests, tools, and the fallback of Open).
   static std::unique_ptr<Store> InMemory();

@@ -7,12 +7,9 @@
 #include <string_view>
 
 #include "engine/json_util.h"
+#include "fuzz/check.h"
 
 namespace {
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
 
 std::size_t Lines(std::string_view text) {
   std::size_t n = 1;
@@ -22,11 +19,11 @@ std::size_t Lines(std::string_view text) {
 
 void CheckError(std::string_view text, const std::string& error) {
   constexpr std::string_view kSource = "fuzz.json:";
-  Check(error.compare(0, kSource.size(), kSource) == 0);
+  FUZZ_CHECK(error.compare(0, kSource.size(), kSource) == 0);
   std::size_t line = std::strtoul(error.c_str() + kSource.size(), nullptr, 10);
-  Check(line >= 1 && line <= Lines(text));
+  FUZZ_CHECK(line >= 1 && line <= Lines(text));
   std::size_t colon = error.find(':', kSource.size());
-  Check(colon != std::string::npos && std::strtoul(error.c_str() + colon + 1, nullptr, 10) >= 1);
+  FUZZ_CHECK(colon != std::string::npos && std::strtoul(error.c_str() + colon + 1, nullptr, 10) >= 1);
 }
 
 bool DeeperThanLimit(const nlohmann::json& j, std::size_t depth = 0) {
@@ -44,21 +41,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error, orderedError;
   auto plain = engine::ParseJson(text, "fuzz.json", &error);
   auto ordered = engine::ParseOrderedJson(text, "fuzz.json", &orderedError);
-  Check(plain.has_value() == ordered.has_value());
+  FUZZ_CHECK(plain.has_value() == ordered.has_value());
   auto reference = nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
 
   if (!plain) {
-    Check(error == orderedError);
+    FUZZ_CHECK(error == orderedError);
     CheckError(text, error);
     // Where we refuse, the library either refuses too or found nesting past our limit.
-    Check(reference.is_discarded() || DeeperThanLimit(reference));
+    FUZZ_CHECK(reference.is_discarded() || DeeperThanLimit(reference));
     return 0;
   }
-  Check(!reference.is_discarded() && *plain == reference);
+  FUZZ_CHECK(!reference.is_discarded() && *plain == reference);
   // What we read, we can write back and read again unchanged.
   std::string dumped = plain->dump();
   auto again = engine::ParseJson(dumped, "dump", nullptr);
-  Check(again.has_value() && *again == *plain);
-  Check(ordered->dump() == nlohmann::ordered_json::parse(text.begin(), text.end()).dump());
+  FUZZ_CHECK(again.has_value() && *again == *plain);
+  FUZZ_CHECK(ordered->dump() == nlohmann::ordered_json::parse(text.begin(), text.end()).dump());
   return 0;
 }

@@ -5,15 +5,16 @@
 #include <string_view>
 
 #include "engine/richtext.h"
+#include "fuzz/check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   auto runs = engine::ParseRichText(text, engine::Color{1, 1, 1, 1}, 40);
   size_t total = 0;
   for (const auto& r : runs) {
-    if (r.text.empty() || !(r.size > 0)) std::abort();
+    FUZZ_CHECK(!r.text.empty() && r.size > 0);
     total += r.text.size();
   }
-  if (total > size) std::abort();
+  FUZZ_CHECK(total <= size);
   return 0;
 }

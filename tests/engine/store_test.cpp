@@ -286,6 +286,16 @@ TEST_F(StoreTest, ForeignOrDamagedFilesAreSetAsideUntouched) {
          Sql(t.file, "ALTER TABLE kv RENAME TO old;");
        },
        "key-value table"},
+      {"store with a damaged header",
+       [](StoreTest& t) {
+         { Store::Open(t.dir)->SetInt("x", 1); }
+         // The schema format number, bytes 44 to 47 of the header: SQLite calls the file's format
+         // unsupported with a plain SQLITE_ERROR, neither corrupt nor "not a database".
+         std::string bytes = Read(t.file);
+         bytes.replace(44, 4, std::string("\x00\x73\x71\x6c", 4));
+         t.Write(t.file, bytes);
+       },
+       "unsupported file format"},
       {"store with a damaged page",
        [](StoreTest& t) {
          {
@@ -323,6 +333,38 @@ TEST_F(StoreTest, ForeignOrDamagedFilesAreSetAsideUntouched) {
     EXPECT_EQ(Store::Open(dir)->GetString("fresh"), "yes");
     EXPECT_TRUE(Errors().empty());
   }
+}
+
+// Byte 18 of the header is the format version SQLite needs to write the file; ours is 1 or 2, and above
+// 2 SQLite opens the file read-only. A writable file that says so was damaged: read at every start and
+// never saved again, the player's progress would stop for good. Its values go on in a new file.
+TEST_F(StoreTest, AFileWhoseHeaderForbidsWritingIsReplacedKeepingItsValues) {
+  {
+    auto s = Store::Open(dir);
+    s->SetInt("level", 12);
+    s->SetString("name", "冰");
+  }
+  std::string bytes = Read(file);
+  ASSERT_GT(bytes.size(), 100u);
+  bytes[18] = 0x26;
+  Write(file, bytes);
+  Log::TakeRecorded();
+
+  auto s = Store::Open(dir);
+  auto errors = Errors();
+  auto aside = AsideFiles();
+  ASSERT_EQ(errors.size(), 1u);
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_NE(errors[0].find(aside[0]), std::string::npos) << errors[0];
+  EXPECT_EQ(Read(aside[0]), bytes);
+  EXPECT_TRUE(s->Persistent());
+  EXPECT_EQ(s->GetInt("level"), 12);
+  s->SetInt("level", 13);
+  s.reset();
+  auto again = Store::Open(dir);
+  EXPECT_EQ(again->GetInt("level"), 13);
+  EXPECT_EQ(again->GetString("name"), "冰");
+  EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(StoreTest, RepeatedDamageNeverOverwritesAnEarlierCopy) {

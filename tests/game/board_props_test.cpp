@@ -112,7 +112,8 @@ TEST_F(BoardPropsTest, ShuffleDealsTheSameColoursAnewAndKeepsEveryBlocksPlace) {
     EXPECT_EQ(cells[static_cast<size_t>(i)]->y, i / 5);
     EXPECT_EQ(map->model().color(i), cells[static_cast<size_t>(i)]->color);
     auto* image = cells[static_cast<size_t>(i)]->object().Find("Image")->GetComponent<engine::Image>();
-    EXPECT_EQ(image->sprite(), res->LoadSprite("atlas_cell/" + std::string(ToString(cells[static_cast<size_t>(i)]->color))));
+    EXPECT_EQ(image->sprite(),
+              res->LoadSprite("atlas_cell/" + std::string(ToString(cells[static_cast<size_t>(i)]->color))));
   }
   EXPECT_EQ(Colours(), counts);
   EXPECT_TRUE(MaskUp());
@@ -321,6 +322,37 @@ TEST_F(BoardPropsTest, AShuffleDuringAFallWaitsAndEveryBlockEndsInItsSlot) {
       EXPECT_EQ(Pos(c), (engine::Vec2{260.0f * (i % 5), 260.0f * (i / 5)})) << i;
     }
   EXPECT_FALSE(MaskUp());
+}
+
+// A shuffle asked for while the columns close starts in the frame they finish; the mask stays up until
+// the shuffle has spread the blocks again. The closing wave once left a flag behind that dropped the
+// mask a frame later, mid-gather: a tap then started a fall on blocks flying to the centre, the two
+// motions pulled the same blocks to different places, and the board stayed masked for ever.
+TEST_F(BoardPropsTest, AShuffleAfterTheColumnsCloseKeepsTheMaskUpUntilItEnds) {
+  // Five rows, so that the shuffle's gathering point (slot 22) is on the board.
+  Board({".....", "pygbu", "pbuyg", "pugby", "pybgu", "pygbu"});
+  Tap(0, 0);
+  int frames = 0;
+  while (map->dic_moveLeft.empty()) {
+    Step();
+    ASSERT_LT(++frames, 400) << "the columns never began to close";
+  }
+  Dispatch(EventName::Rearrange);
+  ASSERT_EQ(map->pendingProps().size(), 1u);
+  bool shuffled = false;
+  for (frames = 0; frames < 2000 && (!shuffled || map->moveToCenter || map->moveFromCenter || MaskUp()); ++frames) {
+    Step();
+    shuffled = shuffled || map->moveToCenter;
+    if (map->moveToCenter || map->moveFromCenter) {
+      ASSERT_TRUE(MaskUp()) << "frame " << frames;
+    }
+  }
+  EXPECT_TRUE(shuffled);
+  EXPECT_FALSE(MaskUp());
+  for (int i = 0; i < map->SlotCount(); ++i)
+    if (Cell* c = map->SlotCell(i); c && c->state != CellState::dead) {
+      EXPECT_EQ(Pos(c), (engine::Vec2{260.0f * (i % 5), 260.0f * (i / 5)})) << i;
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ FROSTPOP_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   appstream desktop-file-utils dpkg-dev
+  python3
 )
 
 missing=()
