@@ -9,7 +9,7 @@ FROSTPOP_PACKAGES=(
   libfontconfig-dev fonts-noto-cjk fonts-wqy-microhei
   nlohmann-json3-dev libsqlite3-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev
   appstream desktop-file-utils dpkg-dev
   python3
 )
