@@ -61,6 +61,8 @@ const auto kEntries = std::to_array<Entry>({
     {"icon_shuffle", IconShuffleSprite},
     {"icon_close", IconCloseSprite},
     {"icon_back", IconBackSprite},
+    {"icon_pause", IconPauseSprite},
+    {"icon_play", IconPlaySprite},
     {"icon_settings", IconSettingsSprite},
     {"icon_music_on", [] { return IconMusicSprite(true); }},
     {"icon_music_off", [] { return IconMusicSprite(false); }},

@@ -26,6 +26,7 @@ namespace {
 constexpr const char* kClickEffect = "clickfeedback";
 constexpr const char* kBreakEffectPrefix = "icebreak";
 constexpr const char* kCommonPrefix = "Common/";
+constexpr std::string_view kBoardScreen = "Map";
 
 // Playing an effect plays the particle systems below its root as well, as engines do by default,
 // so an effect can layer several sprites (shards, a puff, a sparkle) and replay them all.
@@ -89,24 +90,31 @@ void Feedback::FadeBehindDialogs() {
         dialogOnTop = type == UIType::Pop;
         break;
       }
-  const float step = world().time().unscaledDeltaTime / kDialogFade;
   for (auto& child : root->children()) {
     engine::Object& screen = *child;
     if (!screen.activeSelf()) continue;
     // The shared effects (a button's sparkle) belong to whichever screen is up, but not to a dialog.
     const bool shared = screen.name() + "/" == kCommonPrefix;
-    const float target = (shared ? !dialogOnTop : screen.name() == top) ? 1.0f : 0.0f;
-    auto* group = screen.GetComponent<engine::CanvasGroup>();
-    if (!group) {
-      if (target == 1) continue;
-      group = screen.AddComponent<engine::CanvasGroup>();
-      group->blocksRaycasts = false;
-    }
-    if (group->alpha == target) continue;
-    group->alpha = target > group->alpha ? std::min(target, group->alpha + step) : std::max(target, group->alpha - step);
-    world().MarkDirty();
-    world().WakeWithin(0);
+    FadeTowards(screen, (shared ? !dialogOnTop : screen.name() == top) ? 1.0f : 0.0f);
   }
+  // The shards of a break belong to the board: a dialog opened over it (the pause, a result) must
+  // not have them frozen or flying over its veil.
+  for (const auto& ref : queue_go)
+    if (engine::Object* o = ref.get()) FadeTowards(*o, top.empty() || top == kBoardScreen ? 1.0f : 0.0f);
+}
+
+void Feedback::FadeTowards(engine::Object& o, float target) {
+  auto* group = o.GetComponent<engine::CanvasGroup>();
+  if (!group) {
+    if (target == 1) return;
+    group = o.AddComponent<engine::CanvasGroup>();
+    group->blocksRaycasts = false;
+  }
+  if (group->alpha == target) return;
+  const float step = world().time().unscaledDeltaTime / kDialogFade;
+  group->alpha = target > group->alpha ? std::min(target, group->alpha + step) : std::max(target, group->alpha - step);
+  world().MarkDirty();
+  world().WakeWithin(0);
 }
 
 // ---------------------------------------------------------------- break effects

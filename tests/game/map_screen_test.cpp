@@ -16,6 +16,7 @@
 #include "engine/rect_mask.h"
 #include "game/core/GameMode.h"
 #include "game/ui/screens/DiagSelection.h"
+#include "game/ui/screens/Pause.h"
 #include "platform/backend.h"
 #include "tests/game/map_fixture.h"
 
@@ -34,6 +35,14 @@ class MapTest : public MapScreenTest {
     FinishMatchmaking();
     Step(0.05f, 20);  // the first target banner has come and gone
     Heard();
+  }
+
+  // The close button, then the pause dialog's leave button.
+  void LeaveGame() {
+    map->btn_close->Click();
+    engine::Object* pause = ui()->TryGetUI("Pause");
+    ASSERT_NE(pause, nullptr);
+    pause->GetComponent<Pause>()->btn_leave->Click();
   }
 
   // A shown banner: which event starts it and how long its appearance lasts.
@@ -414,7 +423,7 @@ TEST_F(MapTest, TheNextBoardLeavesTheBannersAndClosingTheGameEndsThem) {
   for (const BannerCase& c : Banners()) {
     c.start();
     Step(0.05f);
-    map->btn_close->Click();
+    LeaveGame();
     EXPECT_FALSE((map->*c.field)->activeSelf()) << c.name << " stays after closing";
     EXPECT_EQ(TextOf(map->txt_targetLevel), "");
     Step(0.05f, 10);
@@ -541,9 +550,9 @@ TEST_F(MapTest, AGameResumedWithASavedTotalCountsOnFromIt) {
   EXPECT_FLOAT_EQ(map->img_process->fillAmount, 1);
 }
 
-TEST_F(MapTest, CloseDiscardsTheBoardAndReturnsToTheMainScreen) {
+TEST_F(MapTest, LeavingFromThePauseDiscardsTheBoardAndReturnsToTheMainScreen) {
   levels.seen.clear();
-  map->btn_close->Click();
+  LeaveGame();
   EXPECT_EQ(levels.seen, std::vector<std::string>{"ClearMap"});
   EXPECT_FALSE(map->isShow);
   EXPECT_EQ(TextOf(map->txt_line), "");

@@ -11,10 +11,13 @@
 #include "engine/scene.h"
 #include "engine/store.h"
 #include "engine/template.h"
+#include "game/board/CellColor.h"
 #include "game/core/EventCenter.h"
 #include "game/core/EventName.h"
+#include "game/levels/Userdata.h"
 #include "game/register.h"
 #include "game/ui/base/UIName.h"
+#include "game/ui/screens/Pause.h"
 #include "tests/game/screen_fixture.h"
 
 using namespace Assets::Scripts::UI::Base;
@@ -174,6 +177,37 @@ TEST_F(StartSceneTest, ScreenParticlesFadeOutBehindADialog) {
   auto* group = stars->GetComponent<engine::CanvasGroup>();
   EXPECT_TRUE(!group || group->alpha == 1.0f);
   EXPECT_EQ(flakes(), 0);  // while the launch screen's snow is behind it
+}
+
+// The shards of a break live in the world layer too: a dialog opened over the board (the pause,
+// while they are frozen in mid-flight) hides them, and they come back with the board.
+TEST_F(StartSceneTest, BreakShardsFadeOutBehindADialogOverTheBoard) {
+  engine::Prefs().SetString("userdata", Userdata().ToJson());  // played before: no how-to-play screen
+  UIManager* m = UIManager::Instance();
+  auto shards = [&] {
+    platform::DrawList list;
+    engine::BuildDrawList(*world, list);
+    int n = 0;
+    for (const auto& c : list.cmds)
+      if (c.kind == platform::DrawCmd::Kind::Sprite && c.sprite.image &&
+          c.sprite.image->name.find("shard") != std::string::npos)
+        ++n;
+    return n;
+  };
+  m->Show("Map", nullptr);
+  Step(0.05f, 10);
+  auto info = std::make_shared<Assets::Scripts::Event::ArgBreakInfo>();
+  info->color = CellColor::green;
+  Assets::Scripts::Event::EventCenter::Instance()->DispatchEvent(Assets::Scripts::Event::EventName::PlayBreakFX,
+                                                                 nullptr, info);
+  Step(0.05f);
+  ASSERT_GT(shards(), 0);
+  m->Show("Pause", nullptr);
+  Step(0.05f, 6);
+  EXPECT_EQ(shards(), 0);
+  m->TryGetUI("Pause")->GetComponent<Pause>()->Resume();
+  Step(0.01f, 30);
+  EXPECT_GT(shards(), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "game/ui/screens/Settings.h"
 
 #include <memory>
+#include <utility>
 
 #include "engine/button.h"
 #include "engine/image.h"
@@ -46,10 +47,7 @@ void Settings::GetComponent() {
 }
 
 void Settings::AddEvent() {
-  if (btn_close)
-    btn_close->AddListener([this] {
-      if (UIManager* ui = UIManager::Instance()) ui->Show("Main", this);
-    });
+  if (btn_close) btn_close->AddListener([this] { Close(); });
   if (slider_bgm)
     slider_bgm->onValueChanged.AddListener([this](float value) {
       if (AudioManager* audio = AudioManager::Instance()) audio->SetBgmVolume(value);
@@ -78,6 +76,22 @@ void Settings::AddEvent() {
   if (tg_day) tg_day->onValueChanged.AddListener([this](bool on) { OnStyleToggle(on, Style::Day, "click day "); });
   if (tg_night)
     tg_night->onValueChanged.AddListener([this](bool on) { OnStyleToggle(on, Style::Night, "click night "); });
+}
+
+void Settings::ReturnTo(std::string screen) {
+  str_return = std::move(screen);
+}
+
+void Settings::Close() {
+  UIManager* ui = UIManager::Instance();
+  if (!ui) return;
+  if (str_return.empty()) {
+    ui->Show("Main", this);
+    return;
+  }
+  const std::string back = std::exchange(str_return, {});
+  Hide();
+  ui->Show(back, nullptr);
 }
 
 void Settings::Refresh() {
