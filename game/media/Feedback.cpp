@@ -83,11 +83,15 @@ void Feedback::FadeBehindDialogs() {
   // The uppermost open screen of the normal layer; the top layer is drawn above the world anyway.
   std::string_view top;
   bool dialogOnTop = false;
+  bool veiled = false;  // the uppermost screen lays a veil over what is below
   if (auto* ui = UIManager::Instance())
     for (auto it = ui->ui.rbegin(); it != ui->ui.rend(); ++it)
       if (const UIType type = ui->GetUIType(it->second); type != UIType::Top) {
         top = it->second;
         dialogOnTop = type == UIType::Pop;
+        engine::Object* screen = ui->TryGetUI(top);
+        engine::Object* veil = screen ? screen->Find("img_veil") : nullptr;
+        veiled = veil && veil->activeSelf();
         break;
       }
   for (auto& child : root->children()) {
@@ -101,6 +105,9 @@ void Feedback::FadeBehindDialogs() {
   // not have them frozen or flying over its veil.
   for (const auto& ref : queue_go)
     if (engine::Object* o = ref.get()) FadeTowards(*o, top.empty() || top == kBoardScreen ? 1.0f : 0.0f);
+  // Nor does the tap burst sparkle over a veil: a dialog's buttons show their press themselves, and
+  // the dialogs of the top layer already cover the burst.
+  if (engine::ParticleSystem* burst = ps_click.get()) FadeTowards(burst->object(), veiled ? 0.0f : 1.0f);
 }
 
 void Feedback::FadeTowards(engine::Object& o, float target) {

@@ -466,7 +466,7 @@ struct PropCase {
 TEST_F(MapTest, EachPropAsksFirstThenStaysUsedUntilInitProps) {
   const PropCase cases[] = {
       {"img_props/btn_rainbow", &Map::btn_rainbow, "rainbow", "彩虹冰块",
-       "降落一排彩色冰块，彩色冰块可以和任意一种冰块连锁", "Rainbow", false},
+       "降落一排彩虹冰块，彩虹冰块可以和任意一种冰块连锁", "Rainbow", false},
       {"img_props/btn_drill", &Map::btn_drill, "drill", "破冰锤", "可选择任意一个冰块敲碎", "Drill", true},
       {"img_props/btn_rearrange", &Map::btn_rearrange, "rearrange", "随机打乱", "打乱冰块的位置", "Rearrange", false},
   };

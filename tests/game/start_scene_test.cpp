@@ -210,4 +210,35 @@ TEST_F(StartSceneTest, BreakShardsFadeOutBehindADialogOverTheBoard) {
   EXPECT_GT(shards(), 0);
 }
 
+// The tap burst's sparkles are drawn where a tap lands, except over a dialog's veil.
+TEST_F(StartSceneTest, TheTapBurstSparklesOnlyWhereNoVeilIsUp) {
+  UIManager* m = UIManager::Instance();
+  auto sparkles = [&] {
+    world->QueuePointer({engine::PointerEvent::Type::Down, {100, 100}, 0});
+    world->QueuePointer({engine::PointerEvent::Type::Up, {100, 100}, 0});
+    Step(0.02f);
+    platform::DrawList list;
+    engine::BuildDrawList(*world, list);
+    int n = 0;
+    for (const auto& c : list.cmds)
+      if (c.kind == platform::DrawCmd::Kind::Sprite && c.sprite.image && c.sprite.image->name.find("fx/") != std::string::npos &&
+          c.sprite.image->name.find("sparkle") != std::string::npos)
+        ++n;
+    Step(0.5f, 2);  // the burst is over
+    return n;
+  };
+  Step(0.05f, 20);
+  ASSERT_GT(sparkles(), 0) << "a tap on the launch screen bursts";
+  for (const char* dialog : {"Settings", "Pause", "Revive"}) {
+    SCOPED_TRACE(dialog);
+    m->Show(dialog, nullptr);
+    Step(0.05f, 10);
+    EXPECT_EQ(sparkles(), 0);
+    if (auto* pause = m->TryGetUI(dialog)->GetComponent<Pause>()) pause->Resume();
+    else m->TryGetUI(dialog)->GetComponent<UIBase>()->Hide();
+    Step(0.05f, 10);
+    EXPECT_GT(sparkles(), 0) << "and again once it is closed";
+  }
+}
+
 }  // namespace

@@ -51,15 +51,19 @@ void Settings::AddEvent() {
   if (slider_bgm)
     slider_bgm->onValueChanged.AddListener([this](float value) {
       if (AudioManager* audio = AudioManager::Instance()) audio->SetBgmVolume(value);
+      if (value > 0) bgmBeforeMute_ = value;
       ShowMuteIcons();
     });
   if (slider_sfx)
     slider_sfx->onValueChanged.AddListener([this](float value) {
       if (AudioManager* audio = AudioManager::Instance()) audio->SetSfxVolume(value);
+      if (value > 0) sfxBeforeMute_ = value;
       ShowMuteIcons();
     });
+  // Pressed again, a mute button gives back the volume it took away.
   if (btn_muteBgm)
     btn_muteBgm->AddListener([this] {
+      if (Unmute(slider_bgm.get(), bgmBeforeMute_)) return;
       if (slider_bgm) slider_bgm->SetValue(0);
       if (AudioManager* audio = AudioManager::Instance()) {
         audio->MuteBGM();
@@ -68,6 +72,7 @@ void Settings::AddEvent() {
     });
   if (btn_muteSfx)
     btn_muteSfx->AddListener([this] {
+      if (Unmute(slider_sfx.get(), sfxBeforeMute_)) return;
       if (slider_sfx) slider_sfx->SetValue(0);
       if (AudioManager* audio = AudioManager::Instance()) audio->StopSFX();
     });
@@ -100,6 +105,8 @@ void Settings::Refresh() {
   AudioManager* audio = AudioManager::Instance();
   if (slider_bgm) slider_bgm->SetValueWithoutNotify(audio ? audio->GetBgmVolume() : 0);
   if (slider_sfx) slider_sfx->SetValueWithoutNotify(audio ? audio->GetSfxVolume() : 0);
+  if (slider_bgm && slider_bgm->value() > 0) bgmBeforeMute_ = slider_bgm->value();
+  if (slider_sfx && slider_sfx->value() > 0) sfxBeforeMute_ = slider_sfx->value();
   ShowMuteIcons();
   ShowSelectedStyle(engine::Prefs().GetInt(GameSettings::str_style, 0));
 }
@@ -129,6 +136,12 @@ void Settings::OnStyleToggle(bool on, Style style, const char* logLine) {
   auto arg = std::make_shared<ArgStyle>();
   arg->style = style;
   EventCenter::Instance()->DispatchEvent(EventName::Style, nullptr, arg);
+}
+
+bool Settings::Unmute(engine::Slider* slider, float before) {
+  if (!slider || slider->value() > 0) return false;
+  slider->SetValue(before);  // through the slider's handler: stored, and the music starts again
+  return true;
 }
 
 void Settings::ShowMuteIcons() {

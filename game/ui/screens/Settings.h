@@ -39,9 +39,14 @@ class Settings : public Assets::Scripts::UI::Base::UIBase {
   void OnStyleToggle(bool on, Assets::Scripts::Event::Style style, const char* logLine);
   // The mute glyphs follow the volumes: crossed out at 0.
   void ShowMuteIcons();
+  // A muted slider back to `before`; false (nothing done) when it is not at 0.
+  bool Unmute(engine::Slider* slider, float before);
   void Close();
 
   engine::Ref<engine::Image> img_bgmIcon;  // "btn_muteBgm/img_icon", optional
   engine::Ref<engine::Image> img_sfxIcon;  // "btn_muteSfx/img_icon", optional
   std::string str_return;                  // empty: the main menu
+  // The volumes a mute button restores: the last ones above 0 this run, else the first-run volume.
+  float bgmBeforeMute_ = 0.5f;
+  float sfxBeforeMute_ = 0.5f;
 };
