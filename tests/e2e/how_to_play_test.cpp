@@ -72,10 +72,7 @@ TEST(HowToPlay, CountsDownFourSecondsBeforeItCanBeClosed) {
 
     // Leaving and starting another game in the same run: no instructions this time.
     e2e::ContestPlayer(s).WaitForBoard();
-    s.Click("Map/btn_close");
-    ASSERT_TRUE(e2e::AwaitScreen(s, "Pause"));
-    s.Click("Pause/img_box/btn_leave");
-    ASSERT_TRUE(e2e::AwaitScreen(s, "Main"));
+    e2e::LeaveGame(s);
     s.Click("Main/menu/btn_pvp");
     ASSERT_TRUE(e2e::AwaitScreen(s, "Map"));
     e2e::ContestPlayer(s).WaitForBoard();

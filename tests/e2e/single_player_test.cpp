@@ -104,8 +104,7 @@ TEST(SinglePlayer, SavesEachPassedLevelAndResumesThereAfterAMiss) {
     EXPECT_EQ(s.State()["dic_props"]["revive"], false);
     ExpectPlayingAlone(s, savedLevel);
 
-    s.Click("Map/btn_close");
-    ASSERT_TRUE(e2e::AwaitScreen(s, "Main"));
+    e2e::LeaveGame(s);
   }
   // Another day: the main menu's single-player button resumes at the saved level and total.
   Session s(dir.str(), 2);
@@ -147,8 +146,7 @@ TEST(SinglePlayer, PastTheTableTheLineKeepsRising) {
   ExpectPlayingAlone(s, 10);
   EXPECT_EQ(Kills(s), 0);
 
-  s.Click("Map/btn_close");
-  ASSERT_TRUE(e2e::AwaitScreen(s, "Main"));
+  e2e::LeaveGame(s);
   s.Click(e2e::kSinglePlayerButton);
   ASSERT_TRUE(e2e::AwaitScreen(s, "Map"));
   b = player.WaitForBoard();

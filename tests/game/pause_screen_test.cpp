@@ -7,6 +7,7 @@
 
 #include "engine/animator.h"
 #include "engine/back_key.h"
+#include "engine/canvas_group.h"
 #include "engine/input.h"
 #include "engine/slider.h"
 #include "engine/store.h"
@@ -95,12 +96,14 @@ TEST_F(PauseTest, BannersAndTheirCountdownsWaitForTheResume) {
   info->score = 340;
   Dispatch(EventName::Combo, info);
   Step(0.05f, 4);
+  auto* fade = map->go_combo->GetComponent<engine::CanvasGroup>();
+  ASSERT_NE(fade, nullptr);
   map->btn_close->Click();
   Frames(100);  // five seconds of real time: far beyond the pop-up's 1.3 s
-  EXPECT_TRUE(map->go_combo->activeSelf()) << "the chain pop-up timed out behind the pause";
+  EXPECT_GT(fade->alpha, 0.9f) << "the chain pop-up faded away behind the pause";
   PauseDialog()->btn_resume->Click();
   Frames(30);
-  EXPECT_FALSE(map->go_combo->activeSelf());
+  EXPECT_EQ(fade->alpha, 0.0f);
 }
 
 TEST_F(PauseTest, LeaveDoesWhatTheCloseButtonDidAndTheNextGameIsNotPaused) {
