@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
+#include <string>
 
+#include "engine/back_key.h"
+#include "engine/button.h"
 #include "engine/canvas.h"
 #include "engine/canvas_group.h"
 #include "engine/render.h"
@@ -132,6 +136,30 @@ TEST_F(StartSceneTest, EveryBusListenerLeavesTheBusWithItsObject) {
     EXPECT_EQ(bus->HandlerCount(name), 0u) << ToString(name);
     EXPECT_EQ(bus->ReturnHandlerCount(name), 0u) << ToString(name);
     EXPECT_FALSE(bus->HasEntry(name)) << ToString(name);
+  }
+}
+
+// Every screen says what the back key does there: a button it has, or (where every answer gives
+// something up, or nothing can be closed) nothing at all.
+TEST_F(StartSceneTest, EveryScreenNamesTheButtonTheBackKeyPresses) {
+  UIManager* m = UIManager::Instance();
+  const std::set<std::string> keyDoesNothing = {"Launch", "Loading", "Waiting", "Revive"};
+  for (int i = 0; i < kUINameCount; ++i) {
+    std::string name(ToString(static_cast<UIName>(i)));
+    if (name == "Friends") continue;  // never shown
+    SCOPED_TRACE(name);
+    m->Show(name, nullptr);
+    engine::Object* o = m->TryGetUI(name);
+    ASSERT_NE(o, nullptr);
+    auto* key = o->GetComponent<engine::BackKey>();
+    ASSERT_NE(key, nullptr) << "no BackKey on the screen's root";
+    EXPECT_EQ(key->button.empty(), keyDoesNothing.count(name) > 0);
+    if (!key->button.empty()) {
+      engine::Object* b = o->Find(key->button);
+      ASSERT_NE(b, nullptr) << key->button;
+      EXPECT_NE(b->GetComponent<engine::Button>(), nullptr) << key->button;
+    }
+    Step(0.1f, 4);
   }
 }
 
