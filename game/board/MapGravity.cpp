@@ -34,7 +34,7 @@ void MapManager::ReSortMap() {
   };
   // Removed blocks travel with their columns too, but they are hidden: they take their new places
   // at once, so that no wave ever waits for a block the player cannot see.
-  auto add = [this](std::vector<CellMotion>& list, CellMotion m) {
+  auto add = [](std::vector<CellMotion>& list, CellMotion m) {
     Cell* c = m.cell.get();
     if (c && c->state == CellState::dead)
       c->object().rect().anchoredPosition = m.target;
