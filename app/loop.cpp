@@ -99,9 +99,6 @@ int RunWindowed(engine::World& world, platform::Window& window) {
           break;
         case T::FocusLost: world.SetPaused(engine::PauseReason::Focus, true); break;
         case T::FocusGained: world.SetPaused(engine::PauseReason::Focus, false); break;
-          break;
-        case T::FocusLost: world.SetPaused(engine::PauseReason::Focus, true); break;
-        case T::FocusGained: world.SetPaused(engine::PauseReason::Focus, false); break;
         case T::WillEnterBackground: background = true; break;
         case T::DidEnterForeground: background = false; haveShown = false; break;
         case T::RenderReset: renderer.DropCaches(); haveShown = false; break;
