@@ -12,7 +12,7 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/button.h"
+#include "engine/back_key.h"
 #include "engine/keys.h"
 #include "engine/layout.h"
 #include "engine/media_system.h"
@@ -23,29 +23,6 @@
 namespace app {
 
 namespace {
-
-// Esc and the phone's back key press the visible screen's close or back button, through the real
-// input routing so that masks and disabled buttons are respected. The last matching button in scene
-// order is the one drawn on top.
-constexpr const char* kBackNames[] = {"btn_close", "btn_back", "btn_no", "btn_cancel"};
-
-void FindBack(engine::Object& o, engine::Object** best) {
-  if (!o.activeInHierarchy()) return;
-  for (const char* n : kBackNames)
-    if (o.name() == n) {
-      if (auto* b = o.GetComponent<engine::Button>(); b && b->interactable) *best = &o;
-    }
-  for (auto& ch : o.children()) FindBack(*ch, best);
-}
-
-void PressBack(engine::World& world) {
-  engine::Object* best = nullptr;
-  for (auto& r : world.roots()) FindBack(*r, &best);
-  if (!best) return;
-  engine::Vec2 c = engine::ScreenCenter(*best);
-  world.QueuePointer({engine::PointerEvent::Type::Down, c, 0});
-  world.QueuePointer({engine::PointerEvent::Type::Up, c, 0});
-}
 
 // Everything that times itself asks for its wake, so this only bounds how stale a picture could get
 // if something changed it without saying so.
@@ -114,19 +91,14 @@ int RunWindowed(engine::World& world, platform::Window& window) {
         case T::PointerHover: engine::KeysOf(world).Hover({e.x, e.y}); break;
         case T::PointerLeave: engine::KeysOf(world).Leave(); break;
         case T::KeyDown:
+          // Each screen says what the back key means (engine/back_key.h); pressed like a tap.
           if (e.key == platform::Event::Key::Escape || e.key == platform::Event::Key::Back)
-            PressBack(world);
+            engine::PressBack(world);
           else if (e.key != platform::Event::Key::Other)
             engine::KeysOf(world).Press(e.key);
           break;
-        case T::FocusLost:
-          world.time().timeScale = 0;
-          window.audio().PauseAll(true);
-          break;
-        case T::FocusGained:
-          world.time().timeScale = 1;
-          window.audio().PauseAll(false);
-          break;
+        case T::FocusLost: world.SetPaused(engine::PauseReason::Focus, true); break;
+        case T::FocusGained: world.SetPaused(engine::PauseReason::Focus, false); break;
         case T::WillEnterBackground: background = true; break;
         case T::DidEnterForeground: background = false; haveShown = false; break;
         case T::RenderReset: renderer.DropCaches(); haveShown = false; break;

@@ -64,7 +64,8 @@
 //   deco_night                                        1440 x 900  moon, stars and lanterns, night theme
 //   icon_rainbow, icon_hammer, icon_shuffle            200 x 200  the three props (rainbow row, ice hammer,
 //                                                                 shuffle), full colour
-//   icon_close, icon_back                              120 x 120  white glyphs for btn_round
+//   icon_close, icon_back, icon_pause                  120 x 120  white glyphs for btn_round
+//   icon_play                                          140 x 140  white play triangle (resume)
 //   icon_settings                                      140 x 140  gear glyph
 //   icon_music_on, icon_music_off                      140 x 140  music mute button glyphs
 //   icon_sound_on, icon_sound_off                      140 x 140  effects mute button glyphs

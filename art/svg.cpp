@@ -67,6 +67,29 @@ Rgb Mix(Rgb a, Rgb b, double t) {
   return Rgb{ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b)};
 }
 
+std::string Greyscale(std::string_view svg) {
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string out(svg);
+  for (size_t i = 0; i + 7 <= out.size(); ++i) {
+    if (out[i] != '#') continue;
+    int v[6];
+    bool colour = true;
+    for (int k = 0; k < 6 && colour; ++k) colour = (v[k] = hex(out[i + 1 + k])) >= 0;
+    // "#abc123x" is no colour, and neither is the "#id" of a url(#id) reference.
+    if (!colour || (i + 7 < out.size() && hex(out[i + 7]) >= 0) || (i > 0 && out[i - 1] == '(')) continue;
+    const double luma = 0.299 * (v[0] * 16 + v[1]) + 0.587 * (v[2] * 16 + v[3]) + 0.114 * (v[4] * 16 + v[5]);
+    const auto grey = static_cast<uint8_t>(std::lround(96 + luma * 0.55));
+    out.replace(i, 7, Css(Rgb{grey, grey, grey}));
+    i += 6;
+  }
+  return out;
+}
+
 std::string Css(Rgb c) {
   static constexpr char kDigits[] = "0123456789abcdef";
   char buf[7] = {'#',

@@ -32,6 +32,10 @@ inline Rgb Darken(Rgb c, double t) {
 // "#rrggbb"
 std::string Css(Rgb c);
 
+// The same document with every "#rrggbb" colour turned into a grey of its brightness, lifted towards
+// light grey: the plainly greyed look of something used up.
+std::string Greyscale(std::string_view svg);
+
 // Attribute snippets. Every shape needs an explicit fill (the SVG default is black), so Stroke() alone
 // also writes fill="none"; combine with Fill() when both are wanted.
 std::string Fill(Rgb c, double alpha = 1);

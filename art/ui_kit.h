@@ -55,6 +55,8 @@ SpriteSvg CellGlowSprite();
 
 SpriteSvg IconCloseSprite();
 SpriteSvg IconBackSprite();
+SpriteSvg IconPauseSprite();
+SpriteSvg IconPlaySprite();
 SpriteSvg IconSettingsSprite();
 SpriteSvg IconMusicSprite(bool on);
 SpriteSvg IconSoundSprite(bool on);

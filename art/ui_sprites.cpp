@@ -14,6 +14,12 @@ struct Entry {
   SpriteSvg (*build)();
 };
 
+// A prop's icon once the prop is used: the same drawing in grey.
+SpriteSvg Used(SpriteSvg s) {
+  s.svg = Greyscale(s.svg);
+  return s;
+}
+
 constexpr Rgb kGreen = Hex(0x2fc46e), kBlue = Hex(0x3a9cf5), kOrange = Hex(0xff9f2e), kPink = Hex(0xff5f9e);
 
 const auto kEntries = std::to_array<Entry>({
@@ -59,8 +65,13 @@ const auto kEntries = std::to_array<Entry>({
     {"icon_rainbow", IconRainbowSprite},
     {"icon_hammer", IconHammerSprite},
     {"icon_shuffle", IconShuffleSprite},
+    {"icon_rainbow_used", [] { return Used(IconRainbowSprite()); }},
+    {"icon_hammer_used", [] { return Used(IconHammerSprite()); }},
+    {"icon_shuffle_used", [] { return Used(IconShuffleSprite()); }},
     {"icon_close", IconCloseSprite},
     {"icon_back", IconBackSprite},
+    {"icon_pause", IconPauseSprite},
+    {"icon_play", IconPlaySprite},
     {"icon_settings", IconSettingsSprite},
     {"icon_music_on", [] { return IconMusicSprite(true); }},
     {"icon_music_off", [] { return IconMusicSprite(false); }},

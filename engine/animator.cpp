@@ -412,6 +412,7 @@ void Animator::Load(const nlohmann::json& fields, TemplateContext& ctx) {
     }
   }
   ReadString(fields, "default", &defaultState);
+  ReadBool(fields, "unscaledTime", &unscaledTime);
   if (!defaultState.empty() && !HasState(defaultState))
     ctx.Warn(fmt::format("animator default state '{}' is not one of its states", defaultState));
 }

@@ -79,11 +79,14 @@ class Animator : public Component {
 
   // Played each time the animator is enabled on an active object; empty: none.
   std::string defaultState;
+  // Runs on real time, so a pause of the game does not hold it: for the screens that are used
+  // while the game stands still (the pause dialog and what it opens).
+  bool unscaledTime = false;
 
   // {"states": {"in": {"duration": 0.3, "loop": false,
   //                    "tracks": [{"path": "img_box", "prop": "scale", "keys": [[0, 0.6, "back"], [0.3, 1]]}],
   //                    "events": [{"t": 0.3, "method": "HideEvent"}]}},
-  //  "default": "in"}
+  //  "default": "in", "unscaledTime": false}
   void Load(const nlohmann::json& fields, TemplateContext& ctx) override;
 
   // Engine-internal: one animation phase of `dt` seconds of game time.

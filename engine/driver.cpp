@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "engine/button.h"
+#include "engine/back_key.h"
 #include "engine/describe.h"
 #include "engine/input.h"
 #include "engine/keys.h"
@@ -131,8 +132,11 @@ const Driver::BuiltIn Driver::kBuiltIns[] = {
     {"key", "key NAME",
      "a key or gamepad button as the window passes it, then one frame: up down left right (w a s d, pad_up "
      "pad_down pad_left pad_right), enter space pad_a, tab shift+tab, 1 2 3, other (means nothing); answers with "
-     "the focused button, null while the board has the keys",
+     "the focused button, null while the board has the keys; esc and back press the uppermost screen's back "
+     "button and answer with it (null: the key does nothing there)",
      &Driver::KeyCommand},
+    {"focus", "focus lost|gained", "the window losing or regaining its focus (the game pauses while it is away)",
+     &Driver::FocusCommand},
     {"hover", "hover X Y|off",
      "the mouse standing at layout coordinates with no button held, or leaving the window; one frame",
      &Driver::HoverCommand},
@@ -224,6 +228,14 @@ json Driver::TapCommand(const Args& args, std::string_view) {
 
 json Driver::KeyCommand(const Args& args, std::string_view) {
   if (args.size() != 1) return Fail("key: NAME (up down left right w a s d enter space tab shift+tab 1 2 3 pad_*)");
+  // Esc and the phone's back key press the uppermost screen's back button (engine/back_key.h).
+  if (args[0] == "esc" || args[0] == "back") {
+    Object* pressed = PressBack(world_);
+    StepFrame(kDefaultDt);
+    json r = Ok();
+    r["pressed"] = pressed ? json(pressed->Path()) : json(nullptr);
+    return r;
+  }
   const auto* named =
       std::find_if(std::begin(kKeyNames), std::end(kKeyNames), [&](const auto& k) { return k.first == args[0]; });
   if (named == std::end(kKeyNames)) return Fail(fmt::format("key: no key named '{}'", args[0]));
@@ -233,6 +245,14 @@ json Driver::KeyCommand(const Args& args, std::string_view) {
   json r = Ok();
   Button* focus = KeysOf(world_).focused(world_);
   r["focus"] = focus && KeysOf(world_).keyboardMode() ? json(focus->object().Path()) : json(nullptr);
+  return r;
+}
+
+json Driver::FocusCommand(const Args& args, std::string_view) {
+  if (args.size() != 1 || (args[0] != "lost" && args[0] != "gained")) return Fail("focus: lost or gained");
+  world_.SetPaused(PauseReason::Focus, args[0] == "lost");
+  json r = Ok();
+  r["paused"] = world_.paused();
   return r;
 }
 

@@ -64,6 +64,7 @@ class Driver {
   nlohmann::json ClickCommand(const Args& args, std::string_view rest);
   nlohmann::json TapCommand(const Args& args, std::string_view rest);
   nlohmann::json KeyCommand(const Args& args, std::string_view rest);
+  nlohmann::json FocusCommand(const Args& args, std::string_view rest);
   nlohmann::json HoverCommand(const Args& args, std::string_view rest);
   nlohmann::json TouchCommand(const Args& args, std::string_view rest);
   // Down and up at `px` (output pixels), then one frame; answers with what was hit.

@@ -92,14 +92,16 @@ void MediaSystem::DropIfEmpty() {
 }
 
 void MediaSystem::AnimatePhase(World& world) {
-  const float dt = world.time().deltaTime;
+  const float gameDt = world.time().deltaTime;
+  const float realDt = world.time().unscaledDeltaTime;
   advancing_ = true;
   // Indices, not iterators: an animation event may start animators that join during the pass.
   for (size_t i = 0; i < animators_.size(); ++i)
-    if (Animator* a = animators_[i]) a->Advance(dt);
+    if (Animator* a = animators_[i]) a->Advance(a->unscaledTime ? realDt : gameDt);
   const float pace = std::clamp(world.time().ambientPace, 0.0f, 1.0f);
   for (size_t i = 0; i < particles_.size(); ++i)
     if (ParticleSystem* p = particles_[i]) {
+      const float dt = p->settings().unscaledTime ? realDt : gameDt;
       if (!p->settings().loop) p->Simulate(dt);
       else if (pace > 0) p->Simulate(dt * pace);
     }

@@ -453,6 +453,7 @@ void ParticleSystem::Load(const nlohmann::json& fields, TemplateContext& ctx) {
   read.Range(fields, "startSize", kSize, &s.startSize);
   read.Range(fields, "startRotation", kAngle, &s.startRotation);
   read.Range(fields, "angularVelocity", kSpin, &s.angularVelocity);
+  ReadBool(fields, "unscaledTime", &s.unscaledTime);
   if (fields.contains("startColor") && !ReadColor(fields, "startColor", &s.startColor))
     ctx.Warn("particle field \"startColor\" is \"#rrggbb[aa]\" or [r, g, b, a]");
   read.Float(fields, "gravity", kGravity, &s.gravity);

@@ -62,6 +62,7 @@ struct ParticleSettings {
   float radius = 0;    // circle
   Vec2 boxSize{0, 0};  // box, centred on the object
   SimulationSpace space = SimulationSpace::Local;
+  bool unscaledTime = false;  // runs on real time: a paused game does not freeze it (the tap burst)
 };
 
 // A particle is drawn at one of a ladder of sizes (whole pixels below kParticleSnapFrom, steps of
@@ -116,7 +117,7 @@ class ParticleSystem : public Graphic {
   //  "startColor": "#ffffff", "direction": {"angle": 90, "spread": 360}, "gravity": 9.8, "drag": 0,
   //  "colorOverLife": [[0, "#ffffffff"], [1, "#ffffff00"]], "sizeOverLife": [[0, 1], [1, 0.2]],
   //  "shape": {"type": "circle", "radius": 0.2} | {"type": "box", "size": [w, h]} | {"type": "point"},
-  //  "space": "local" | "world"}
+  //  "space": "local" | "world", "unscaledTime": false}
   void Load(const nlohmann::json& fields, TemplateContext& ctx) override;
 
   // Engine-internal: one animation phase of `dt` seconds of game time.

@@ -1,4 +1,5 @@
 // Registers the UI widgets by the names templates use.
+#include "engine/back_key.h"
 #include "engine/button.h"
 #include "engine/canvas.h"
 #include "engine/canvas_group.h"
@@ -21,6 +22,7 @@ void RegisterUiComponents() {
   r.Register<Button>("Button");
   r.Register<Slider>("Slider");
   r.Register<Toggle>("Toggle");
+  r.Register<BackKey>("BackKey");
   r.Register<ToggleGroup>("ToggleGroup");
 }
 

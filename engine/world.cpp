@@ -6,6 +6,7 @@
 
 #include "engine/component.h"
 #include "engine/log.h"
+#include "platform/backend.h"
 
 namespace engine {
 
@@ -130,6 +131,17 @@ Vec2 World::WorldToScreen(Vec2 w) const {
 }
 
 bool World::TakeDirty() { return std::exchange(dirty_, false); }
+
+void World::SetPaused(PauseReason reason, bool paused) {
+  const bool was = pauseReasons_ != 0;
+  const auto bit = static_cast<uint8_t>(reason);
+  pauseReasons_ = paused ? (pauseReasons_ | bit) : (pauseReasons_ & ~bit);
+  const bool now = pauseReasons_ != 0;
+  if (now == was) return;
+  time_.timeScale = now ? 0.0f : 1.0f;
+  if (audio_) audio_->PauseAll(now);
+  dirty_ = true;
+}
 
 // ---------------------------------------------------------------- frame
 

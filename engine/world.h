@@ -26,7 +26,7 @@ struct Time {
   double unscaledTime = 0;
   float deltaTime = 0;         // duration of the current frame (scaled)
   float unscaledDeltaTime = 0;
-  float timeScale = 1;         // 0 while the game is paused (focus lost)
+  float timeScale = 1;         // 0 while the game is paused (World::SetPaused)
   long long frameCount = 0;
   int targetFrameRate = 60;
   int sleepTimeout = -1;       // -1: the screen never sleeps
@@ -35,6 +35,10 @@ struct Time {
   // still and no longer keep the frame loop awake.
   float ambientPace = 1;
 };
+
+// Why the game stands still. Each holds on its own: a pause the player asked for outlasts a focus
+// regained meanwhile, and the other way round.
+enum class PauseReason : uint8_t { Focus = 1, Game = 2 };
 
 // Pointer state as game code polls it (the tap effect asks whether the button went down this frame).
 struct PointerState {
@@ -88,6 +92,12 @@ class World {
   void Step(float dt);
   Time& time() { return time_; }
   const Time& time() const { return time_; }
+  // While any reason holds, game time stands still (time scale 0: routines waiting on seconds,
+  // delayed calls, per-frame motion and animators on game time) and so does every sound of the
+  // audio device. Animators and particle systems marked for real time go on.
+  void SetPaused(PauseReason reason, bool paused);
+  bool IsPaused(PauseReason reason) const { return (pauseReasons_ & static_cast<uint8_t>(reason)) != 0; }
+  bool paused() const { return pauseReasons_ != 0; }
   void QueuePointer(PointerEvent e) { pointerQueue_.push_back(e); }
   const PointerState& pointer() const { return pointer_; }
 
@@ -183,6 +193,7 @@ class World {
   double askedWake_ = -1;  // game time of the nearest wake asked for since the last Step, <0: none
   bool animating_ = false;
   bool stepping_ = false;
+  uint8_t pauseReasons_ = 0;  // PauseReason bits
   uint64_t serial_ = 0;
   World* previous_ = nullptr;
 };

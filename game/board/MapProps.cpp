@@ -107,7 +107,7 @@ void MapManager::RainbowRow() {
   int waiting = 0;
   for (int i = first; i < model_.size(); ++i) waiting += model_.IsLive(i) && SlotCell(i) ? 1 : 0;
   if (waiting > 0) {
-    Assets::Scripts::UI::Base::DiagManager::Instance()->ShowConfirm("Warning", "彩虹砖块还未完全清除", "ok", nullptr);
+    Assets::Scripts::UI::Base::DiagManager::Instance()->ShowConfirm("提示", "彩虹冰块还未完全清除", "确定", nullptr);
     return;
   }
   SetMaskActive(true);

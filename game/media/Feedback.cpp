@@ -26,6 +26,7 @@ namespace {
 constexpr const char* kClickEffect = "clickfeedback";
 constexpr const char* kBreakEffectPrefix = "icebreak";
 constexpr const char* kCommonPrefix = "Common/";
+constexpr std::string_view kBoardScreen = "Map";
 
 // Playing an effect plays the particle systems below its root as well, as engines do by default,
 // so an effect can layer several sprites (shards, a puff, a sparkle) and replay them all.
@@ -82,31 +83,45 @@ void Feedback::FadeBehindDialogs() {
   // The uppermost open screen of the normal layer; the top layer is drawn above the world anyway.
   std::string_view top;
   bool dialogOnTop = false;
+  bool veiled = false;  // the uppermost screen lays a veil over what is below
   if (auto* ui = UIManager::Instance())
     for (auto it = ui->ui.rbegin(); it != ui->ui.rend(); ++it)
       if (const UIType type = ui->GetUIType(it->second); type != UIType::Top) {
         top = it->second;
         dialogOnTop = type == UIType::Pop;
+        engine::Object* screen = ui->TryGetUI(top);
+        engine::Object* veil = screen ? screen->Find("img_veil") : nullptr;
+        veiled = veil && veil->activeSelf();
         break;
       }
-  const float step = world().time().unscaledDeltaTime / kDialogFade;
   for (auto& child : root->children()) {
     engine::Object& screen = *child;
     if (!screen.activeSelf()) continue;
     // The shared effects (a button's sparkle) belong to whichever screen is up, but not to a dialog.
     const bool shared = screen.name() + "/" == kCommonPrefix;
-    const float target = (shared ? !dialogOnTop : screen.name() == top) ? 1.0f : 0.0f;
-    auto* group = screen.GetComponent<engine::CanvasGroup>();
-    if (!group) {
-      if (target == 1) continue;
-      group = screen.AddComponent<engine::CanvasGroup>();
-      group->blocksRaycasts = false;
-    }
-    if (group->alpha == target) continue;
-    group->alpha = target > group->alpha ? std::min(target, group->alpha + step) : std::max(target, group->alpha - step);
-    world().MarkDirty();
-    world().WakeWithin(0);
+    FadeTowards(screen, (shared ? !dialogOnTop : screen.name() == top) ? 1.0f : 0.0f);
   }
+  // The shards of a break belong to the board: a dialog opened over it (the pause, a result) must
+  // not have them frozen or flying over its veil.
+  for (const auto& ref : queue_go)
+    if (engine::Object* o = ref.get()) FadeTowards(*o, top.empty() || top == kBoardScreen ? 1.0f : 0.0f);
+  // Nor does the tap burst sparkle over a veil: a dialog's buttons show their press themselves, and
+  // the dialogs of the top layer already cover the burst.
+  if (engine::ParticleSystem* burst = ps_click.get()) FadeTowards(burst->object(), veiled ? 0.0f : 1.0f);
+}
+
+void Feedback::FadeTowards(engine::Object& o, float target) {
+  auto* group = o.GetComponent<engine::CanvasGroup>();
+  if (!group) {
+    if (target == 1) return;
+    group = o.AddComponent<engine::CanvasGroup>();
+    group->blocksRaycasts = false;
+  }
+  if (group->alpha == target) return;
+  const float step = world().time().unscaledDeltaTime / kDialogFade;
+  group->alpha = target > group->alpha ? std::min(target, group->alpha + step) : std::max(target, group->alpha - step);
+  world().MarkDirty();
+  world().WakeWithin(0);
 }
 
 // ---------------------------------------------------------------- break effects

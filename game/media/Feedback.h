@@ -70,6 +70,8 @@ class Feedback : public engine::Component {
   // so no flake falls across it, and come back when their screen is uppermost again. The shared
   // effects under "Common" fade out only while a dialog is uppermost.
   void FadeBehindDialogs();
+  // One step of a fade of `o`'s whole subtree towards `target` (0 or 1), on real time.
+  void FadeTowards(engine::Object& o, float target);
   static std::shared_ptr<Assets::Scripts::Event::ArgString> NameOf(const Assets::Scripts::Event::ArgPtr& arg,
                                                                    const char* event);
 };

@@ -1,9 +1,12 @@
 // Sprite atlases: every listed sprite builds, deterministically, in a form the SVG rasteriser draws.
 #include "art/sprites.h"
 
+#include "art/svg.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -86,6 +89,27 @@ TEST(Sprites, HeadAtlasCoversEveryOpponentNumberAndThePlayerChoices) {
   for (int n = 66; n <= 659; ++n) check(n);
   // No two avatars of the contest may look the same.
   EXPECT_EQ(svgs.size(), static_cast<size_t>(count));
+}
+
+// A used prop shows the same drawing with no colour left in it, and gradients keep their references.
+TEST(Sprites, UsedPropIconsAreTheirIconInGrey) {
+  const std::regex colour("#([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})(?![0-9a-f])");
+  for (const char* icon : {"icon_rainbow", "icon_hammer", "icon_shuffle"}) {
+    SCOPED_TRACE(icon);
+    auto plain = art::BuildSprite("atlas_ui", icon);
+    auto used = art::BuildSprite("atlas_ui", std::string(icon) + "_used");
+    ASSERT_TRUE(plain && used);
+    EXPECT_EQ(used->width, plain->width);
+    EXPECT_EQ(used->svg.size(), plain->svg.size());  // colour for colour, nothing else touched
+    int colours = 0;
+    for (auto it = std::sregex_iterator(used->svg.begin(), used->svg.end(), colour); it != std::sregex_iterator(); ++it) {
+      ++colours;
+      EXPECT_TRUE((*it)[1] == (*it)[2] && (*it)[2] == (*it)[3]) << it->str();
+    }
+    EXPECT_GT(colours, 0);
+    EXPECT_EQ(std::count(used->svg.begin(), used->svg.end(), '('), std::count(plain->svg.begin(), plain->svg.end(), '('));
+    EXPECT_EQ(art::Greyscale("fill=\"url(#a0b1c2)\" stroke=\"#ff0000\""), "fill=\"url(#a0b1c2)\" stroke=\"#8a8a8a\"");
+  }
 }
 
 TEST(Sprites, UnknownNamesGiveNothing) {

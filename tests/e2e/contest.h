@@ -92,6 +92,14 @@ inline void EnterContest(Session& s) {
   EnterGame(s, kContestButton);
 }
 
+// The in-game close button opens the pause dialog; its leave button ends the game.
+inline void LeaveGame(Session& s) {
+  s.Click("Map/btn_close");
+  ASSERT_TRUE(AwaitScreen(s, "Pause"));
+  s.Click("Pause/img_box/btn_leave");
+  ASSERT_TRUE(AwaitScreen(s, "Main"));
+}
+
 class ContestPlayer {
  public:
   explicit ContestPlayer(Session& s, int beamWidth = 300) : s_(s), beamWidth_(beamWidth) {}

@@ -53,7 +53,7 @@ TEST(Contest, WonLevelDropsRivalsAndDecliningTheReviveShowsTheRank) {
   nlohmann::json b = player.WaitForBoard();
   EXPECT_EQ(b["curLevel"], 0);
   EXPECT_EQ(s.Text("Map/txt_score/txt_nextScore"), "4000");
-  EXPECT_EQ(s.Text("Map/txt_level"), "第 1 关");
+  EXPECT_EQ(s.Text("Map/txt_level"), "第1关");
   EXPECT_EQ(Alive(s), 10);
   ExpectMarkersMatchFlags(s);
 
@@ -79,7 +79,7 @@ TEST(Contest, WonLevelDropsRivalsAndDecliningTheReviveShowsTheRank) {
   b = player.WaitForBoard();
   EXPECT_EQ(b["curLevel"], 1);
   EXPECT_EQ(s.Text("Map/txt_score/txt_nextScore"), "10000");
-  EXPECT_EQ(s.Text("Map/txt_level"), "第 2 关");
+  EXPECT_EQ(s.Text("Map/txt_level"), "第2关");
 
   Ending e = Ending::NextLevel;
   for (int level = 1; level < 8 && e == Ending::NextLevel; ++level) {
@@ -113,8 +113,8 @@ TEST(Contest, WonLevelDropsRivalsAndDecliningTheReviveShowsTheRank) {
   s.Click("Main/btn_records");
   ASSERT_TRUE(e2e::AwaitScreen(s, "Records"));
   EXPECT_EQ(s.Text("Records/stats/played/txt_value"), "4");
-  EXPECT_EQ(s.Text("Records/stats/bestRank/txt_value"), "第 " + std::to_string(alive) + " 名");
-  EXPECT_EQ(s.Text("Records/stats/bestLevel/txt_value"), "第 " + std::to_string(level) + " 关");
+  EXPECT_EQ(s.Text("Records/stats/bestRank/txt_value"), "第" + std::to_string(alive) + "名");
+  EXPECT_EQ(s.Text("Records/stats/bestLevel/txt_value"), "第" + std::to_string(level) + "关");
   EXPECT_TRUE(s.Active("Records/chart/bars/bar 0"));
   EXPECT_FALSE(s.Active("Records/chart/txt_empty"));
   s.Click("Records/btn_close");

@@ -41,8 +41,10 @@ TEST(HowToPlay, CountsDownFourSecondsBeforeItCanBeClosed) {
       }
       EXPECT_FALSE(usable) << "usable at " << now - shown << " s with caption " << text;
       if (!pressedEarly && now - shown >= 2) {
-        // A press during the countdown does nothing.
+        // A press during the countdown does nothing, nor does the back key (which must not reach
+        // the board below either).
         s.Do("click HowToPlay/btn_ok");
+        EXPECT_TRUE(s.Ok("key esc")["pressed"].is_null());
         EXPECT_EQ(s.TopScreen(), "HowToPlay");
         EXPECT_TRUE(s.Active("HowToPlay"));
         pressedEarly = true;
@@ -63,14 +65,14 @@ TEST(HowToPlay, CountsDownFourSecondsBeforeItCanBeClosed) {
     EXPECT_GE(untilClose, 3.75);
     EXPECT_LE(untilClose, 4.35);
 
-    s.Click("HowToPlay/btn_ok");
+    // Once it has run out, the back key closes the screen as its button does.
+    EXPECT_EQ(s.Ok("key esc")["pressed"], "Canvases/CanvasNormal/HowToPlay/btn_ok");
     ASSERT_TRUE(e2e::AwaitScreen(s, "Map"));
     EXPECT_FALSE(s.Active("HowToPlay"));
 
     // Leaving and starting another game in the same run: no instructions this time.
     e2e::ContestPlayer(s).WaitForBoard();
-    s.Click("Map/btn_close");
-    ASSERT_TRUE(e2e::AwaitScreen(s, "Main"));
+    e2e::LeaveGame(s);
     s.Click("Main/menu/btn_pvp");
     ASSERT_TRUE(e2e::AwaitScreen(s, "Map"));
     e2e::ContestPlayer(s).WaitForBoard();

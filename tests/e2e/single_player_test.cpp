@@ -104,8 +104,7 @@ TEST(SinglePlayer, SavesEachPassedLevelAndResumesThereAfterAMiss) {
     EXPECT_EQ(s.State()["dic_props"]["revive"], false);
     ExpectPlayingAlone(s, savedLevel);
 
-    s.Click("Map/btn_close");
-    ASSERT_TRUE(e2e::AwaitScreen(s, "Main"));
+    e2e::LeaveGame(s);
   }
   // Another day: the main menu's single-player button resumes at the saved level and total.
   Session s(dir.str(), 2);
@@ -114,7 +113,7 @@ TEST(SinglePlayer, SavesEachPassedLevelAndResumesThereAfterAMiss) {
   nlohmann::json b = player.WaitForBoard();
   EXPECT_EQ(b["curLevel"], savedLevel);
   EXPECT_EQ(s.State()["totalScore"], savedTotal);
-  EXPECT_EQ(s.Text("Map/txt_level"), "第 " + std::to_string(savedLevel + 1) + " 关");
+  EXPECT_EQ(s.Text("Map/txt_level"), "第" + std::to_string(savedLevel + 1) + "关");
   ExpectPlayingAlone(s, savedLevel);
   EXPECT_EQ(Kills(s), 0);
 }
@@ -142,13 +141,12 @@ TEST(SinglePlayer, PastTheTableTheLineKeepsRising) {
   EXPECT_EQ(b["line"], 96000);
   EXPECT_EQ(b["curRow"], 8) << "the last level's board";
   EXPECT_EQ(s.Text("Map/txt_score/txt_nextScore"), "96000");
-  EXPECT_EQ(s.Text("Map/txt_level"), "第 11 关");
+  EXPECT_EQ(s.Text("Map/txt_level"), "第11关");
   EXPECT_EQ(Stored(s), Record(total, 10));
   ExpectPlayingAlone(s, 10);
   EXPECT_EQ(Kills(s), 0);
 
-  s.Click("Map/btn_close");
-  ASSERT_TRUE(e2e::AwaitScreen(s, "Main"));
+  e2e::LeaveGame(s);
   s.Click(e2e::kSinglePlayerButton);
   ASSERT_TRUE(e2e::AwaitScreen(s, "Map"));
   b = player.WaitForBoard();

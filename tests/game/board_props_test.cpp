@@ -59,8 +59,9 @@ TEST_F(BoardPropsTest, RainbowOverAFullColumnWaitsAndASecondRowIsRefused) {
   engine::Object* content = world->Find("DiagConfirm/img_box/txt_content");
   ASSERT_NE(content, nullptr) << "the notice dialog was not shown";
   EXPECT_TRUE(world->Find("DiagConfirm")->activeSelf());
-  EXPECT_EQ(content->GetComponent<engine::Text>()->text(), "彩虹砖块还未完全清除");
-  EXPECT_EQ(world->Find("DiagConfirm/img_box/txt_title")->GetComponent<engine::Text>()->text(), "Warning");
+  EXPECT_EQ(content->GetComponent<engine::Text>()->text(), "彩虹冰块还未完全清除");
+  EXPECT_EQ(world->Find("DiagConfirm/img_box/txt_title")->GetComponent<engine::Text>()->text(), "提示");
+  EXPECT_EQ(world->Find("DiagConfirm/img_box/btn_yes/Text")->GetComponent<engine::Text>()->text(), "确定");
 }
 
 TEST_F(BoardPropsTest, RainbowBlocksCarryTheirEffect) {

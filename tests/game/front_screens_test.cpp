@@ -2,6 +2,7 @@
 // and the how-to-play countdown.
 #include <gtest/gtest.h>
 
+#include "engine/back_key.h"
 #include "engine/image.h"
 #include "engine/store.h"
 #include "game/core/GlobalData.h"
@@ -22,6 +23,8 @@ TEST_F(FrontScreensTest, FirstStartAsksForAnAvatarAndTheChoiceIsKeptWhileLaunchS
   EXPECT_FALSE(Shown("Launch"));
   EXPECT_EQ(TextOf("Launch", "txt_version"), "1.1.24");
 
+  EXPECT_FALSE(At("SelectHead", "btn_close")->activeSelf()) << "the first choice cannot be skipped";
+  EXPECT_EQ(engine::PressBack(*world), nullptr);
   Tap("SelectHead", "img_panel/heads/head (7)");
   EXPECT_EQ(engine::Prefs().GetString("playerHead"), "head (7)");
   EXPECT_EQ(GlobalData::Instance()->str_head, "head (7)");
@@ -117,6 +120,34 @@ TEST_F(MainMenuTest, EachButtonLeadsWhereItSays) {
 
 TEST_F(MainMenuTest, ShowsThePlayersAvatar) {
   EXPECT_EQ(W<engine::Image>("Main", "player/img_head")->spriteName(), "atlas_head/head (2)");
+}
+
+TEST_F(MainMenuTest, TheAvatarOpensTheChoiceWhichComesBackHereOrKeepsTheOldOne) {
+  Tap("Main", "player");
+  Settle();
+  ASSERT_EQ(Top(), "SelectHead");
+  EXPECT_FALSE(Shown("Main"));
+  EXPECT_TRUE(At("SelectHead", "btn_close")->activeSelf()) << "a player with an avatar may keep it";
+  Tap("SelectHead", "img_panel/heads/head (9)");
+  Settle();
+  EXPECT_EQ(Top(), "Main");
+  EXPECT_EQ(engine::Prefs().GetString("playerHead"), "head (9)");
+  EXPECT_EQ(GlobalData::Instance()->str_head, "head (9)");
+  EXPECT_EQ(W<engine::Image>("Main", "player/img_head")->spriteName(), "atlas_head/head (9)");
+
+  // Closed by its button or by the back key: the avatar stays.
+  for (bool byKey : {false, true}) {
+    Tap("Main", "player");
+    Settle();
+    ASSERT_EQ(Top(), "SelectHead");
+    if (byKey)
+      ASSERT_NE(engine::PressBack(*world), nullptr);
+    else
+      Tap("SelectHead", "btn_close");
+    Settle();
+    EXPECT_EQ(Top(), "Main");
+    EXPECT_EQ(engine::Prefs().GetString("playerHead"), "head (9)");
+  }
 }
 
 // HowToPlay over the menu, stepped in quarter seconds so that the seconds add up exactly.

@@ -43,7 +43,7 @@ TEST_F(LevelModesTest, SingleModeResumesTheSavedLevelAndTotal) {
   EXPECT_EQ(Last().column, 5);
   EXPECT_EQ(Last().row, 9);
   EXPECT_FALSE(Last().isFirst);
-  EXPECT_EQ(Label(), "第 4 关");
+  EXPECT_EQ(Label(), "第4关");
   EXPECT_EQ(Stored(), kSaved);
 }
 
@@ -58,7 +58,7 @@ TEST_F(LevelModesTest, ContestStartsAtLevelZeroAndLeavesTheRecordAlone) {
   EXPECT_EQ(g->curLevelScore, 0);
   EXPECT_EQ(Last().level, 0);
   EXPECT_EQ(Last().line, 1000);
-  EXPECT_EQ(Label(), "第 1 关");
+  EXPECT_EQ(Label(), "第1关");
   EXPECT_EQ(Stored(), kSaved);
 }
 
@@ -74,7 +74,7 @@ TEST_F(LevelModesTest, ContestLevelsRunPastTheTableWithoutSaving) {
   EXPECT_EQ(Last().level, 12);
   EXPECT_EQ(Last().line, 10000 + 3 * 11000);
   EXPECT_EQ(Last().colorCount, 3);  // the board of level 9
-  EXPECT_EQ(Label(), "第 13 关");
+  EXPECT_EQ(Label(), "第13关");
   EXPECT_EQ(recorder.maps[10].line, 21000);
   EXPECT_EQ(Stored(), kSaved);
 }
@@ -96,8 +96,8 @@ TEST_F(LevelModesTest, SingleModeSavesEachWonBoardAndRunsPastTheTable) {
     int total, level, line;
     const char* label;
   };
-  for (const Step& step : {Step{71000, 10, 10000 + 11000, "第 11 关"}, Step{83000, 11, 10000 + 2 * 11000, "第 12 关"},
-                           Step{95000, 12, 10000 + 3 * 11000, "第 13 关"}}) {
+  for (const Step& step : {Step{71000, 10, 10000 + 11000, "第11关"}, Step{83000, 11, 10000 + 2 * 11000, "第12关"},
+                           Step{95000, 12, 10000 + 3 * 11000, "第13关"}}) {
     g->totalScore = step.total;
     Dispatch(EventName::NextLevel);
     EXPECT_EQ(Stored(),
@@ -121,7 +121,7 @@ TEST_F(LevelModesTest, SingleModeResumesALevelPastTheTable) {
   ASSERT_EQ(recorder.maps.size(), 1u);
   EXPECT_EQ(Last().level, 12);
   EXPECT_EQ(Last().line, 10000 + 3 * 11000);
-  EXPECT_EQ(Label(), "第 13 关");
+  EXPECT_EQ(Label(), "第13关");
 }
 
 // The largest level number a record can hold is the last one: the next won board replays it rather
@@ -176,7 +176,7 @@ TEST_F(LevelModesTest, TheLabelIsFoundWhenTheScreenAppearsLater) {
   world->CreateObject("txt_level", map)->AddComponent<engine::Text>();
   Dispatch(EventName::GetMapComponent);
   Dispatch(EventName::NextLevel);
-  EXPECT_EQ(Label(), "第 2 关");
+  EXPECT_EQ(Label(), "第2关");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/rect_mask.h"
 #include "game/core/GameMode.h"
 #include "game/ui/screens/DiagSelection.h"
+#include "game/ui/screens/Pause.h"
 #include "platform/backend.h"
 #include "tests/game/map_fixture.h"
 
@@ -34,6 +35,14 @@ class MapTest : public MapScreenTest {
     FinishMatchmaking();
     Step(0.05f, 20);  // the first target banner has come and gone
     Heard();
+  }
+
+  // The close button, then the pause dialog's leave button.
+  void LeaveGame() {
+    map->btn_close->Click();
+    engine::Object* pause = ui()->TryGetUI("Pause");
+    ASSERT_NE(pause, nullptr);
+    pause->GetComponent<Pause>()->btn_leave->Click();
   }
 
   // A shown banner: which event starts it and how long its appearance lasts.
@@ -414,7 +423,7 @@ TEST_F(MapTest, TheNextBoardLeavesTheBannersAndClosingTheGameEndsThem) {
   for (const BannerCase& c : Banners()) {
     c.start();
     Step(0.05f);
-    map->btn_close->Click();
+    LeaveGame();
     EXPECT_FALSE((map->*c.field)->activeSelf()) << c.name << " stays after closing";
     EXPECT_EQ(TextOf(map->txt_targetLevel), "");
     Step(0.05f, 10);
@@ -457,7 +466,7 @@ struct PropCase {
 TEST_F(MapTest, EachPropAsksFirstThenStaysUsedUntilInitProps) {
   const PropCase cases[] = {
       {"img_props/btn_rainbow", &Map::btn_rainbow, "rainbow", "彩虹冰块",
-       "降落一排彩色冰块，彩色冰块可以和任意一种冰块连锁", "Rainbow", false},
+       "降落一排彩虹冰块，彩虹冰块可以和任意一种冰块连锁", "Rainbow", false},
       {"img_props/btn_drill", &Map::btn_drill, "drill", "破冰锤", "可选择任意一个冰块敲碎", "Drill", true},
       {"img_props/btn_rearrange", &Map::btn_rearrange, "rearrange", "随机打乱", "打乱冰块的位置", "Rearrange", false},
   };
@@ -541,9 +550,9 @@ TEST_F(MapTest, AGameResumedWithASavedTotalCountsOnFromIt) {
   EXPECT_FLOAT_EQ(map->img_process->fillAmount, 1);
 }
 
-TEST_F(MapTest, CloseDiscardsTheBoardAndReturnsToTheMainScreen) {
+TEST_F(MapTest, LeavingFromThePauseDiscardsTheBoardAndReturnsToTheMainScreen) {
   levels.seen.clear();
-  map->btn_close->Click();
+  LeaveGame();
   EXPECT_EQ(levels.seen, std::vector<std::string>{"ClearMap"});
   EXPECT_FALSE(map->isShow);
   EXPECT_EQ(TextOf(map->txt_line), "");

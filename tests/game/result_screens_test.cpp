@@ -2,6 +2,7 @@
 // players, the revive's score take-back and the events each button sends in order.
 #include <gtest/gtest.h>
 
+#include "engine/back_key.h"
 #include "game/core/GameMode.h"
 #include "game/core/GlobalData.h"
 #include "tests/game/start_scene_fixture.h"
@@ -198,6 +199,26 @@ TEST_F(ResultScreensTest, WinCreditsTheProvinceAndSharingIsOnlyANotice) {
   EXPECT_TRUE(Shown("Win"));
   EXPECT_TRUE(Shown("Map"));
   EXPECT_TRUE(bus.Take().empty());
+  // The back key closes the notice, then leaves the win screen for the menu.
+  ASSERT_NE(engine::PressBack(*world), nullptr);
+  Settle();
+  EXPECT_FALSE(Shown("DiagConfirm"));
+  EXPECT_TRUE(Shown("Win"));
+}
+
+TEST_F(ResultScreensTest, WinShowsTheFinalTotalAndTheLevelReached) {
+  struct Case {
+    int32_t total, level;  // level as the game counts it, from 0
+    const char* shown;
+  } cases[] = {{56230, 8, "最终总分 56230　闯到第9关"}, {4120, 0, "最终总分 4120　闯到第1关"}};
+  for (const Case& c : cases) {
+    GlobalData::Instance()->totalScore = c.total;
+    GlobalData::Instance()->curLevel = c.level;
+    Open("Win");
+    EXPECT_EQ(TextOf("Win", "txt_result"), c.shown);
+    ui()->TryGetUI("Win")->GetComponent<Assets::Scripts::UI::Base::UIBase>()->Hide();
+    Settle();
+  }
 }
 
 }  // namespace

@@ -225,7 +225,7 @@ TEST_P(ScreenLayoutTest, DialogsFitEveryMessage) {
     const char* title;
     const char* content;
   };
-  for (Question q : {Question{"彩虹冰块", "降落一排彩色冰块，彩色冰块可以和任意一种冰块连锁"},
+  for (Question q : {Question{"彩虹冰块", "降落一排彩虹冰块，彩虹冰块可以和任意一种冰块连锁"},
                      Question{"破冰锤", "可选择任意一个冰块敲碎"}, Question{"随机打乱", "打乱冰块的位置"}}) {
     SCOPED_TRACE(q.title);
     DiagManager::Instance()->ShowSelection(q.title, q.content, "确定", "返回", nullptr, nullptr);

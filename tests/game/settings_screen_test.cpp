@@ -153,6 +153,48 @@ TEST_F(SettingsScreenTest, MutingEffectsStoresZero) {
   EXPECT_FLOAT_EQ(audio->as_ui->volume(), 0.5f);  // the interface source keeps its volume
 }
 
+TEST_F(SettingsScreenTest, AMuteButtonPressedAgainRestoresTheVolumeItTook) {
+  Open();
+  PlayMusic();
+  struct Case {
+    const char* slider;
+    const char* mute;
+    const char* key;
+  } cases[] = {{"slider_bgm", "btn_muteBgm", "bgm"}, {"slider_sfx", "btn_muteSfx", "sfx"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    engine::Slider* slider = W<engine::Slider>("Settings", c.slider);
+    PressTrack(c.slider, 0.8f);
+    const float chosen = slider->value();
+    ASSERT_GT(chosen, 0.7f);
+    Tap("Settings", c.mute);
+    EXPECT_FLOAT_EQ(slider->value(), 0);
+    EXPECT_FLOAT_EQ(engine::Prefs().GetFloat(c.key, -1), 0);
+    Tap("Settings", c.mute);
+    EXPECT_FLOAT_EQ(slider->value(), chosen);
+    EXPECT_FLOAT_EQ(engine::Prefs().GetFloat(c.key, -1), chosen);
+    Tap("Settings", c.mute);  // and a third press mutes again
+    EXPECT_FLOAT_EQ(slider->value(), 0);
+    Tap("Settings", c.mute);
+  }
+  EXPECT_TRUE(audio->as_bgm->isPlaying()) << "the music comes back with its volume";
+  EXPECT_FLOAT_EQ(audio->GetSfxVolume(), Sfx()->value());
+}
+
+// Muted in an earlier run: the first press gives the first-run volume.
+TEST_F(SettingsScreenTest, UnmutingAVolumeStoredAtZeroGivesTheFirstRunVolume) {
+  engine::Prefs().SetInt("default", 1);  // not a first run
+  engine::Prefs().SetFloat("bgm", 0);
+  engine::Prefs().SetFloat("sfx", 0);
+  Open();
+  ASSERT_FLOAT_EQ(Bgm()->value(), 0);
+  Tap("Settings", "btn_muteBgm");
+  Tap("Settings", "btn_muteSfx");
+  EXPECT_FLOAT_EQ(Bgm()->value(), 0.5f);
+  EXPECT_FLOAT_EQ(Sfx()->value(), 0.5f);
+  EXPECT_FLOAT_EQ(engine::Prefs().GetFloat("bgm", -1), 0.5f);
+}
+
 TEST_F(SettingsScreenTest, ThemeTogglesSendStyleOnlyWhenSwitchedOn) {
   Open();
   bus.Take();

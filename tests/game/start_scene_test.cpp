@@ -4,17 +4,24 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
+#include <string>
 
+#include "engine/back_key.h"
+#include "engine/button.h"
 #include "engine/canvas.h"
 #include "engine/canvas_group.h"
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/store.h"
 #include "engine/template.h"
+#include "game/board/CellColor.h"
 #include "game/core/EventCenter.h"
 #include "game/core/EventName.h"
+#include "game/levels/Userdata.h"
 #include "game/register.h"
 #include "game/ui/base/UIName.h"
+#include "game/ui/screens/Pause.h"
 #include "tests/game/screen_fixture.h"
 
 using namespace Assets::Scripts::UI::Base;
@@ -132,6 +139,30 @@ TEST_F(StartSceneTest, EveryBusListenerLeavesTheBusWithItsObject) {
   }
 }
 
+// Every screen says what the back key does there: a button it has, or (where every answer gives
+// something up, or nothing can be closed) nothing at all.
+TEST_F(StartSceneTest, EveryScreenNamesTheButtonTheBackKeyPresses) {
+  UIManager* m = UIManager::Instance();
+  const std::set<std::string> keyDoesNothing = {"Launch", "Loading", "Waiting", "Revive"};
+  for (int i = 0; i < kUINameCount; ++i) {
+    std::string name(ToString(static_cast<UIName>(i)));
+    if (name == "Friends") continue;  // never shown
+    SCOPED_TRACE(name);
+    m->Show(name, nullptr);
+    engine::Object* o = m->TryGetUI(name);
+    ASSERT_NE(o, nullptr);
+    auto* key = o->GetComponent<engine::BackKey>();
+    ASSERT_NE(key, nullptr) << "no BackKey on the screen's root";
+    EXPECT_EQ(key->button.empty(), keyDoesNothing.count(name) > 0);
+    if (!key->button.empty()) {
+      engine::Object* b = o->Find(key->button);
+      ASSERT_NE(b, nullptr) << key->button;
+      EXPECT_NE(b->GetComponent<engine::Button>(), nullptr) << key->button;
+    }
+    Step(0.1f, 4);
+  }
+}
+
 // The screens' snow is drawn in the world layer, above the normal layer that dialogs share with
 // the screens: it fades out while a dialog is open and comes back once it is gone.
 TEST_F(StartSceneTest, ScreenParticlesFadeOutBehindADialog) {
@@ -174,6 +205,68 @@ TEST_F(StartSceneTest, ScreenParticlesFadeOutBehindADialog) {
   auto* group = stars->GetComponent<engine::CanvasGroup>();
   EXPECT_TRUE(!group || group->alpha == 1.0f);
   EXPECT_EQ(flakes(), 0);  // while the launch screen's snow is behind it
+}
+
+// The shards of a break live in the world layer too: a dialog opened over the board (the pause,
+// while they are frozen in mid-flight) hides them, and they come back with the board.
+TEST_F(StartSceneTest, BreakShardsFadeOutBehindADialogOverTheBoard) {
+  engine::Prefs().SetString("userdata", Userdata().ToJson());  // played before: no how-to-play screen
+  UIManager* m = UIManager::Instance();
+  auto shards = [&] {
+    platform::DrawList list;
+    engine::BuildDrawList(*world, list);
+    int n = 0;
+    for (const auto& c : list.cmds)
+      if (c.kind == platform::DrawCmd::Kind::Sprite && c.sprite.image &&
+          c.sprite.image->name.find("shard") != std::string::npos)
+        ++n;
+    return n;
+  };
+  m->Show("Map", nullptr);
+  Step(0.05f, 10);
+  auto info = std::make_shared<Assets::Scripts::Event::ArgBreakInfo>();
+  info->color = CellColor::green;
+  Assets::Scripts::Event::EventCenter::Instance()->DispatchEvent(Assets::Scripts::Event::EventName::PlayBreakFX,
+                                                                 nullptr, info);
+  Step(0.05f);
+  ASSERT_GT(shards(), 0);
+  m->Show("Pause", nullptr);
+  Step(0.05f, 6);
+  EXPECT_EQ(shards(), 0);
+  m->TryGetUI("Pause")->GetComponent<Pause>()->Resume();
+  Step(0.01f, 30);
+  EXPECT_GT(shards(), 0);
+}
+
+// The tap burst's sparkles are drawn where a tap lands, except over a dialog's veil.
+TEST_F(StartSceneTest, TheTapBurstSparklesOnlyWhereNoVeilIsUp) {
+  UIManager* m = UIManager::Instance();
+  auto sparkles = [&] {
+    world->QueuePointer({engine::PointerEvent::Type::Down, {100, 100}, 0});
+    world->QueuePointer({engine::PointerEvent::Type::Up, {100, 100}, 0});
+    Step(0.02f);
+    platform::DrawList list;
+    engine::BuildDrawList(*world, list);
+    int n = 0;
+    for (const auto& c : list.cmds)
+      if (c.kind == platform::DrawCmd::Kind::Sprite && c.sprite.image && c.sprite.image->name.find("fx/") != std::string::npos &&
+          c.sprite.image->name.find("sparkle") != std::string::npos)
+        ++n;
+    Step(0.5f, 2);  // the burst is over
+    return n;
+  };
+  Step(0.05f, 20);
+  ASSERT_GT(sparkles(), 0) << "a tap on the launch screen bursts";
+  for (const char* dialog : {"Settings", "Pause", "Revive"}) {
+    SCOPED_TRACE(dialog);
+    m->Show(dialog, nullptr);
+    Step(0.05f, 10);
+    EXPECT_EQ(sparkles(), 0);
+    if (auto* pause = m->TryGetUI(dialog)->GetComponent<Pause>()) pause->Resume();
+    else m->TryGetUI(dialog)->GetComponent<UIBase>()->Hide();
+    Step(0.05f, 10);
+    EXPECT_GT(sparkles(), 0) << "and again once it is closed";
+  }
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -37,6 +40,25 @@ TEST(UserDataDirTest, FollowsXdgLikeSdlPrefPath) {
   }
   set("XDG_DATA_HOME", xdg ? xdg->c_str() : nullptr);
   set("HOME", home ? home->c_str() : nullptr);
+}
+
+// The README tells players where their saves are; it must name the folder the game writes.
+TEST(UserDataDirTest, TheReadmeNamesTheSameFolder) {
+  const char* home = std::getenv("HOME");
+  const std::string saved = home ? home : "";
+  setenv("HOME", "/home/u", 1);
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const std::string savedXdg = xdg ? xdg : "";
+  unsetenv("XDG_DATA_HOME");
+  std::string dir = UserDataDir();
+  if (home) setenv("HOME", saved.c_str(), 1);
+  if (xdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+  ASSERT_EQ(dir.rfind("/home/u/", 0), 0u);
+  const std::string shown = "~/" + dir.substr(8) + "/";
+  std::ifstream in(std::filesystem::path(FROSTPOP_DATA_DIR).parent_path() / "README.md");
+  const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(readme.empty());
+  EXPECT_NE(readme.find("`" + shown + "`"), std::string::npos) << "the README should name " << shown;
 }
 
 }  // namespace

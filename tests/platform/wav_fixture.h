@@ -20,7 +20,10 @@ inline std::vector<uint8_t> MakeWav(uint32_t samples, uint32_t rate = 8000, uint
     out.push_back(uint8_t(v));
     out.push_back(uint8_t(v >> 8));
   };
-  auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+  // Byte by byte: GCC 12 at -O2 takes a 4-byte insert into the empty vector for an overflow.
+  auto tag = [&](const char* t) {
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(t[i]));
+  };
   const uint32_t dataBytes = samples * 2;
   tag("RIFF");
   u32(36 + dataBytes);

@@ -9,6 +9,7 @@ namespace {
 constexpr std::array<std::string_view, kUINameCount> kNames = {
     "Launch",      "Map",           "Main",      "Settings", "Friends", "Loading", "Waiting",
     "DiagConfirm", "DiagSelection", "HowToPlay", "Defeat",   "Revive",  "Win",     "SelectHead", "Records",
+    "Pause",
 };
 }  // namespace
 

@@ -23,9 +23,10 @@ enum class UIName : int32_t {
   Win = 12,
   SelectHead = 13,
   Records = 14,
+  Pause = 15,  // the pause dialog over a board in play
 };
 
-inline constexpr int kUINameCount = 15;
+inline constexpr int kUINameCount = 16;
 
 std::string_view ToString(UIName name);  // "" outside the table
 std::optional<UIName> UINameFromString(std::string_view text);

@@ -23,6 +23,7 @@ void ButtonSprites::Load(const nlohmann::json& fields, engine::TemplateContext& 
   };
   sprite("pressed", &pressed_);
   sprite("disabled", &disabled_);
+  sprite("disabledIcon", &disabledIcon_);
   engine::ReadString(fields, "icon", &iconPath_);
 }
 
@@ -33,6 +34,7 @@ void ButtonSprites::Awake() {
   if (!iconPath_.empty()) {
     engine::Object* icon = object().Find(iconPath_);
     icon_ = icon ? icon->GetComponent<engine::Graphic>() : nullptr;
+    iconImage_ = icon ? icon->GetComponent<engine::Image>() : nullptr;
     if (!icon_) engine::Log::Error("ButtonSprites: no graphic at '" + iconPath_ + "' below " + object().Path());
   }
 }
@@ -57,6 +59,13 @@ void ButtonSprites::Apply(bool force) {
                      : look == Look::Pressed ? (pressed_ ? pressed_ : normal_)
                                              : normal_;
   if (want && img->sprite() != want) img->SetSprite(want);
-  if (engine::Graphic* icon = icon_.get()) icon->stateTint = look == Look::Disabled ? kDimmed : kPlain;
+  if (engine::Image* icon = iconImage_.get(); icon && disabledIcon_) {
+    // A drawing of its own for the used look: greyed plainly rather than tinted.
+    if (!normalIcon_) normalIcon_ = icon->sprite();
+    const auto& iconWant = look == Look::Disabled ? disabledIcon_ : normalIcon_;
+    if (iconWant && icon->sprite() != iconWant) icon->SetSprite(iconWant);
+  } else if (engine::Graphic* icon = icon_.get()) {
+    icon->stateTint = look == Look::Disabled ? kDimmed : kPlain;
+  }
   world().MarkDirty();
 }

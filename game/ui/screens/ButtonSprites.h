@@ -16,7 +16,8 @@ class Image;
 }  // namespace engine
 
 // Template fields: "pressed" and "disabled" sprite names ("atlas_ui/btn_prop_pressed"); the normal
-// sprite is the image's own. "icon": path, relative to the button, of a graphic that dims while disabled.
+// sprite is the image's own. "icon": path, relative to the button, of a graphic that dims while disabled;
+// with "disabledIcon" (a sprite name) that icon image shows this sprite instead while disabled.
 class ButtonSprites : public engine::Component {
  public:
   enum class Look { Normal, Pressed, Disabled };
@@ -35,7 +36,9 @@ class ButtonSprites : public engine::Component {
   engine::Ref<engine::Button> button_;
   engine::Ref<engine::Image> image_;
   engine::Ref<engine::Graphic> icon_;
+  engine::Ref<engine::Image> iconImage_;
   std::string iconPath_;
   std::shared_ptr<const engine::Sprite> normal_, pressed_, disabled_;
+  std::shared_ptr<const engine::Sprite> normalIcon_, disabledIcon_;
   Look shown_ = Look::Normal;
 };

@@ -12,6 +12,7 @@
 #include "game/core/GlobalData.h"
 #include "game/ui/base/DiagManager.h"
 #include "game/ui/base/UIManager.h"
+#include "game/ui/screens/SelectHead.h"
 #include "game/ui/screens/WidgetLookup.h"
 
 using Assets::Scripts::Event::ArgString;
@@ -45,6 +46,7 @@ void Main::GetComponent() {
   if (!btn_close) btn_close = screens::WidgetAt<engine::Button>(self, "btn_close");
   if (!btn_records) btn_records = screens::WidgetAt<engine::Button>(self, "btn_records");
   if (engine::Object* head = self.Find("player/img_head")) img_head = head->GetComponent<engine::Image>();
+  if (engine::Object* player = self.Find("player")) btn_head = player->GetComponent<engine::Button>();
 }
 
 void Main::AddEvent() {
@@ -70,6 +72,15 @@ void Main::AddEvent() {
     btn_records->AddListener([this] {
       HideFX();
       ShowScreen("Records", this);
+    });
+  // A new avatar at any time; the choice comes back here.
+  if (btn_head)
+    btn_head->AddListener([this] {
+      HideFX();
+      ShowScreen("SelectHead", this);
+      UIManager* ui = UIManager::Instance();
+      engine::Object* o = ui ? ui->TryGetUI("SelectHead") : nullptr;
+      if (auto* choice = o ? o->GetComponent<SelectHead>() : nullptr) choice->ReturnTo("Main");
     });
 }
 

@@ -19,6 +19,7 @@ class Main : public Assets::Scripts::UI::Base::UIBase {
   engine::Ref<engine::Button> btn_friends;
   engine::Ref<engine::Button> btn_close;
   engine::Ref<engine::Button> btn_records;
+  engine::Ref<engine::Button> btn_head;  // "player": the avatar, which opens the avatar choice
 
   void GetComponent() override;
   void AddEvent() override;

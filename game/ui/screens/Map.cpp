@@ -17,6 +17,7 @@
 #include "game/core/GameMode.h"
 #include "game/core/GlobalData.h"
 #include "game/ui/base/UIManager.h"
+#include "game/ui/screens/Pause.h"
 
 using namespace Assets::Scripts::Event;
 using Assets::Scripts::UI::Base::UIManager;
@@ -106,7 +107,7 @@ void Map::AddEvent() {
   attach(btn_rainbow, &Map::Rainbow);
   attach(btn_drill, &Map::Drill);
   attach(btn_rearrange, &Map::Rearrange);
-  attach(btn_close, &Map::Close);
+  attach(btn_close, &Map::ShowPause);
 }
 
 void Map::Load(const nlohmann::json& fields, engine::TemplateContext& ctx) {
@@ -193,6 +194,7 @@ void Map::RefreshButton() {
 }
 
 void Map::Hide() {
+  Pause::Release();  // however the game ends, it does not stay paused
   ClearUI();
   // Hiding ends the target banner's sequence before it can close the banner; a closed game's
   // level must not greet the next one.

@@ -108,6 +108,8 @@ class Map : public Assets::Scripts::UI::Base::UIBase {
   void Rainbow();
   void Drill();
   void Rearrange();
+  // The close button: the pause dialog over the board, whose leave button then calls Close.
+  void ShowPause();
   void Close();
 
   void Load(const nlohmann::json& fields, engine::TemplateContext& ctx) override;

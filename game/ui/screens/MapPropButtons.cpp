@@ -38,7 +38,7 @@ void Ask(Map* screen, const char* title, const char* content, void (*confirm)(Ma
 }  // namespace
 
 void Map::Rainbow() {
-  Ask(this, "彩虹冰块", "降落一排彩色冰块，彩色冰块可以和任意一种冰块连锁",
+  Ask(this, "彩虹冰块", "降落一排彩虹冰块，彩虹冰块可以和任意一种冰块连锁",
       [](Map& m) { UseProp("rainbow", m.btn_rainbow, "Rainbow", EventName::Rainbow); });
 }
 

@@ -27,7 +27,7 @@ constexpr const char* kNone = "—";
 constexpr float kFieldW = 820, kFieldH = 440, kCapSize = 34, kMinBar = 12;
 
 std::string Level(int32_t level) {
-  return level > 0 ? fmt::format("第 {} 关", level) : kNone;
+  return level > 0 ? fmt::format("第{}关", level) : kNone;
 }
 
 // The single-player mode keeps its level in the user record, counted from 0.
@@ -72,7 +72,7 @@ void Records::Refresh() {
   };
   set(kPlayed, std::to_string(r.played));
   set(kWon, std::to_string(r.won));
-  set(kBestRank, r.bestRank > 0 ? fmt::format("第 {} 名", r.bestRank) : kNone);
+  set(kBestRank, r.bestRank > 0 ? fmt::format("第{}名", r.bestRank) : kNone);
   set(kBestLevel, Level(r.bestLevel));
   set(kBestTotal, r.played > 0 ? std::to_string(r.bestTotal) : kNone);
   set(kStreak,

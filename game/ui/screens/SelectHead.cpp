@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 
 #include "engine/button.h"
 #include "engine/object.h"
@@ -13,7 +14,21 @@
 
 using Assets::Scripts::UI::Base::UIManager;
 
+void SelectHead::GetComponent() {
+  if (engine::Object* close = object().Find("btn_close")) btn_close = close->GetComponent<engine::Button>();
+}
+
+void SelectHead::AddEvent() {
+  if (btn_close) btn_close->AddListener([this] { Leave(); });
+}
+
+void SelectHead::ReturnTo(std::string screen) {
+  str_return = std::move(screen);
+}
+
 void SelectHead::Refresh() {
+  // The very first choice cannot be skipped; a player who has an avatar may keep it.
+  if (engine::Button* close = btn_close.get()) close->object().SetActive(!GlobalData::Instance()->str_head.empty());
   for (const auto& ref : btns_head) {
     engine::Button* btn = ref.get();
     if (!btn) continue;
@@ -26,7 +41,12 @@ void SelectHead::Refresh() {
 void SelectHead::Choose(const std::string& head) {
   GlobalData::Instance()->str_head = head;
   engine::Prefs().SetString("playerHead", head);
-  if (UIManager* ui = UIManager::Instance()) ui->Show("Launch", this);
+  Leave();
+}
+
+void SelectHead::Leave() {
+  const std::string back = str_return.empty() ? "Launch" : std::exchange(str_return, {});
+  if (UIManager* ui = UIManager::Instance()) ui->Show(back, this);
 }
 
 void SelectHead::Load(const nlohmann::json& fields, engine::TemplateContext& ctx) {

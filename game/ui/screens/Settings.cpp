@@ -2,6 +2,7 @@
 #include "game/ui/screens/Settings.h"
 
 #include <memory>
+#include <utility>
 
 #include "engine/button.h"
 #include "engine/image.h"
@@ -46,22 +47,23 @@ void Settings::GetComponent() {
 }
 
 void Settings::AddEvent() {
-  if (btn_close)
-    btn_close->AddListener([this] {
-      if (UIManager* ui = UIManager::Instance()) ui->Show("Main", this);
-    });
+  if (btn_close) btn_close->AddListener([this] { Close(); });
   if (slider_bgm)
     slider_bgm->onValueChanged.AddListener([this](float value) {
       if (AudioManager* audio = AudioManager::Instance()) audio->SetBgmVolume(value);
+      if (value > 0) bgmBeforeMute_ = value;
       ShowMuteIcons();
     });
   if (slider_sfx)
     slider_sfx->onValueChanged.AddListener([this](float value) {
       if (AudioManager* audio = AudioManager::Instance()) audio->SetSfxVolume(value);
+      if (value > 0) sfxBeforeMute_ = value;
       ShowMuteIcons();
     });
+  // Pressed again, a mute button gives back the volume it took away.
   if (btn_muteBgm)
     btn_muteBgm->AddListener([this] {
+      if (Unmute(slider_bgm.get(), bgmBeforeMute_)) return;
       if (slider_bgm) slider_bgm->SetValue(0);
       if (AudioManager* audio = AudioManager::Instance()) {
         audio->MuteBGM();
@@ -70,6 +72,7 @@ void Settings::AddEvent() {
     });
   if (btn_muteSfx)
     btn_muteSfx->AddListener([this] {
+      if (Unmute(slider_sfx.get(), sfxBeforeMute_)) return;
       if (slider_sfx) slider_sfx->SetValue(0);
       if (AudioManager* audio = AudioManager::Instance()) audio->StopSFX();
     });
@@ -80,12 +83,30 @@ void Settings::AddEvent() {
     tg_night->onValueChanged.AddListener([this](bool on) { OnStyleToggle(on, Style::Night, "click night "); });
 }
 
+void Settings::ReturnTo(std::string screen) {
+  str_return = std::move(screen);
+}
+
+void Settings::Close() {
+  UIManager* ui = UIManager::Instance();
+  if (!ui) return;
+  if (str_return.empty()) {
+    ui->Show("Main", this);
+    return;
+  }
+  const std::string back = std::exchange(str_return, {});
+  Hide();
+  ui->Show(back, nullptr);
+}
+
 void Settings::Refresh() {
   // The sliders only mirror what the audio component already holds: writing it back through the
   // handlers would store it again and restart music the player had silenced (theme "default").
   AudioManager* audio = AudioManager::Instance();
   if (slider_bgm) slider_bgm->SetValueWithoutNotify(audio ? audio->GetBgmVolume() : 0);
   if (slider_sfx) slider_sfx->SetValueWithoutNotify(audio ? audio->GetSfxVolume() : 0);
+  if (slider_bgm && slider_bgm->value() > 0) bgmBeforeMute_ = slider_bgm->value();
+  if (slider_sfx && slider_sfx->value() > 0) sfxBeforeMute_ = slider_sfx->value();
   ShowMuteIcons();
   ShowSelectedStyle(engine::Prefs().GetInt(GameSettings::str_style, 0));
 }
@@ -115,6 +136,12 @@ void Settings::OnStyleToggle(bool on, Style style, const char* logLine) {
   auto arg = std::make_shared<ArgStyle>();
   arg->style = style;
   EventCenter::Instance()->DispatchEvent(EventName::Style, nullptr, arg);
+}
+
+bool Settings::Unmute(engine::Slider* slider, float before) {
+  if (!slider || slider->value() > 0) return false;
+  slider->SetValue(before);  // through the slider's handler: stored, and the music starts again
+  return true;
 }
 
 void Settings::ShowMuteIcons() {

@@ -1,4 +1,4 @@
-// Registers the front screens, the settings screen and the result screens by type name.
+// Registers the front screens, the settings and pause screens and the result screens by type name.
 #include "game/ui/screens/register_screens.h"
 
 #include "engine/registry.h"
@@ -7,6 +7,7 @@
 #include "game/ui/screens/Launch.h"
 #include "game/ui/screens/Main.h"
 #include "game/ui/screens/Records.h"
+#include "game/ui/screens/Pause.h"
 #include "game/ui/screens/Revive.h"
 #include "game/ui/screens/SelectHead.h"
 #include "game/ui/screens/Settings.h"
@@ -24,5 +25,6 @@ void RegisterFrontAndResultScreens() {
   r.Register<Revive>("Revive");
   r.Register<Defeat>("Defeat");
   r.Register<Win>("Win");
+  r.Register<Pause>("Pause");
   r.Register<ThemedBackdrop>("ThemedBackdrop");
 }
