@@ -1,0 +1,12 @@
+// The page's read-only window into the running game (a test in a real browser reads state by it).
+#pragma once
+
+namespace engine {
+class Driver;
+}
+
+namespace app {
+// Answers the page's questions with `driver`, which must outlive the game's frames; only commands
+// that read are taken, so the page can look but not play (play goes through real input).
+void ExposeStateToPage(engine::Driver& driver);
+}  // namespace app

@@ -1,0 +1,52 @@
+# The browser build: the libraries made by tools/web/libs.sh, under the names the desktop build
+# finds on the system, and the link of the page's program. Included by CMakeLists.txt under emcmake.
+set(FROSTPOP_WEB_PREFIX "" CACHE PATH "Folder of the WebAssembly libraries (printed by tools/web/libs.sh)")
+set(FROSTPOP_WEB_FONTS "" CACHE PATH "Folder with the page's font subset (made by tools/web/build.sh)")
+if(NOT EXISTS "${FROSTPOP_WEB_PREFIX}/.complete")
+  message(FATAL_ERROR "FROSTPOP_WEB_PREFIX must name the libraries built by tools/web/libs.sh; build with tools/web/build.sh")
+endif()
+
+function(frostpop_web_library target)
+  cmake_parse_arguments(arg "" "" "INCLUDES;LIBS;DEFINES" ${ARGN})
+  add_library(${target} INTERFACE IMPORTED GLOBAL)
+  list(TRANSFORM arg_LIBS PREPEND "${FROSTPOP_WEB_PREFIX}/lib/lib")
+  list(TRANSFORM arg_LIBS APPEND ".a")
+  set_target_properties(${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${arg_INCLUDES}"
+                                             INTERFACE_LINK_LIBRARIES "${arg_LIBS}"
+                                             INTERFACE_COMPILE_DEFINITIONS "${arg_DEFINES}")
+endfunction()
+
+set(web_inc "${FROSTPOP_WEB_PREFIX}/include")
+frostpop_web_library(SDL2::SDL2 INCLUDES "${web_inc}/SDL2;${web_inc}" LIBS SDL2)
+frostpop_web_library(SDL2_ttf::SDL2_ttf INCLUDES "${web_inc}/SDL2" LIBS "SDL2_ttf;harfbuzz;freetype")
+frostpop_web_library(SDL2_image::SDL2_image INCLUDES "${web_inc}/SDL2" LIBS SDL2_image)
+frostpop_web_library(SDL2_mixer::SDL2_mixer INCLUDES "${web_inc}/SDL2" LIBS SDL2_mixer)
+frostpop_web_library(SQLite::SQLite3 INCLUDES "${web_inc}" LIBS sqlite3)
+# Header-only here: the page links one program, so there is no shared library to keep small.
+frostpop_web_library(fmt::fmt INCLUDES "${web_inc}" DEFINES FMT_HEADER_ONLY=1)
+frostpop_web_library(nlohmann_json::nlohmann_json INCLUDES "${web_inc}")
+frostpop_web_library(CLI11::CLI11 INCLUDES "${web_inc}")
+
+# Game code raises none, but nlohmann/json, fmt and CLI11 report errors by exception.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+# The desktop's font lookup, late-loaded mixer, window and frame loop give way to platform/web/.
+set(FROSTPOP_EXCLUDED_SOURCES "/platform/sdl/(font_finder|mixer_api|open_window)\\.cpp$|/platform/desktop/")
+set(FROSTPOP_RESOURCES_AT_RUN "/data")
+
+function(frostpop_web_page target)
+  set_target_properties(${target} PROPERTIES SUFFIX ".js")
+  target_link_options(${target} PRIVATE
+    -sENVIRONMENT=web
+    -sALLOW_MEMORY_GROWTH=1
+    -sINITIAL_MEMORY=64MB
+    -sSTACK_SIZE=1MB
+    -lidbfs.js
+    # SDL's sound resumes the page's audio context on the first touch with these two.
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[$autoResumeAudioContext,$dynCall]"
+    "-sEXPORTED_RUNTIME_METHODS=[ccall,UTF8ToString,FS,IDBFS,addRunDependency,removeRunDependency]"
+    --preload-file "${CMAKE_SOURCE_DIR}/data@/data"
+    --preload-file "${FROSTPOP_WEB_FONTS}@/fonts"
+    --exclude-file "*.md")
+endfunction()
