@@ -2,9 +2,11 @@
 #include "app/page_inspector.h"
 
 #include <array>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/driver.h"
+#include "engine/world.h"
 #include "platform/page.h"
 
 namespace app {
@@ -14,9 +16,13 @@ namespace {
 constexpr std::array<std::string_view, 7> kReading = {"find", "tree", "state", "board", "screens", "log", "help"};
 }  // namespace
 
-void ExposeStateToPage(engine::Driver& driver) {
-  platform::SetPageInspector([&driver](std::string_view line) -> std::string {
+void ExposeStateToPage(engine::Driver& driver, const engine::World& world) {
+  platform::SetPageInspector([&driver, &world](std::string_view line) -> std::string {
     const std::string_view word = line.substr(0, line.find(' '));
+    if (word == "clock") {
+      const engine::Time& t = world.time();
+      return nlohmann::json{{"ok", true}, {"time", t.time}, {"frame", t.frameCount}, {"timeScale", t.timeScale}}.dump();
+    }
     bool reads = false;
     for (std::string_view r : kReading) reads = reads || r == word;
     // `kv KEY` reads the store; with a value it would write.

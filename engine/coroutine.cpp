@@ -4,7 +4,9 @@
 namespace engine::coro {
 
 #if defined(__wasm__) && !defined(__wasm_tail_call__)
-void TransferTo(coroutine_handle<> next) noexcept { next.resume(); }
+void TransferTo(coroutine_handle<> next) noexcept {
+  next.resume();
+}
 #endif
 
 }  // namespace engine::coro

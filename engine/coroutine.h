@@ -35,7 +35,9 @@ using Transfer = void;
 [[gnu::noinline]] void TransferTo(coroutine_handle<> next) noexcept;
 #else
 using Transfer = coroutine_handle<>;
-inline coroutine_handle<> TransferTo(coroutine_handle<> next) noexcept { return next; }
+inline coroutine_handle<> TransferTo(coroutine_handle<> next) noexcept {
+  return next;
+}
 #endif
 
 }  // namespace engine::coro

@@ -14,7 +14,9 @@ constexpr const char* kBold = "/fonts/frostpop-sc-bold.otf";
 std::optional<ChineseFonts> FindChineseFonts(std::string* error) {
   std::error_code ec;
   if (!std::filesystem::exists(kRegular, ec)) {
-    if (error) *error = std::string("the bundled font ") + kRegular + " is missing from the page's data: rebuild with tools/web/build.sh";
+    if (error)
+      *error = std::string("the bundled font ") + kRegular +
+               " is missing from the page's data: rebuild with tools/web/build.sh";
     return std::nullopt;
   }
   ChineseFonts fonts;

@@ -6,10 +6,10 @@ namespace platform {
 
 const MixerApi* Mixer(std::string* /*why*/) {
   static const MixerApi api{
-      Mix_OpenAudio,   Mix_CloseAudio,   Mix_QuerySpec,  Mix_AllocateChannels, Mix_QuickLoad_RAW, Mix_LoadWAV_RW,
-      Mix_FreeChunk,   Mix_LoadMUS_RW,   Mix_FreeMusic,  Mix_PlayChannel,      Mix_HaltChannel,   Mix_Playing,
-      Mix_Paused,      Mix_Pause,        Mix_Resume,     Mix_Volume,           Mix_GetChunk,      Mix_PlayMusic,
-      Mix_HaltMusic,   Mix_PlayingMusic, Mix_PausedMusic, Mix_PauseMusic,      Mix_ResumeMusic,   Mix_VolumeMusic,
+      Mix_OpenAudio, Mix_CloseAudio,   Mix_QuerySpec,   Mix_AllocateChannels, Mix_QuickLoad_RAW, Mix_LoadWAV_RW,
+      Mix_FreeChunk, Mix_LoadMUS_RW,   Mix_FreeMusic,   Mix_PlayChannel,      Mix_HaltChannel,   Mix_Playing,
+      Mix_Paused,    Mix_Pause,        Mix_Resume,      Mix_Volume,           Mix_GetChunk,      Mix_PlayMusic,
+      Mix_HaltMusic, Mix_PlayingMusic, Mix_PausedMusic, Mix_PauseMusic,       Mix_ResumeMusic,   Mix_VolumeMusic,
   };
   return &api;
 }

@@ -24,18 +24,29 @@ constexpr const char* kCanvas = "#canvas";
 // and the page hears when the first picture is up (it then takes its loading card away).
 class PageWindow final : public Window {
  public:
-  explicit PageWindow(std::unique_ptr<SdlWindow> window) : window_(std::move(window)) {}
+  explicit PageWindow(std::unique_ptr<SdlWindow> window) : window_(std::move(window)) { Current() = this; }
+  ~PageWindow() override {
+    if (Current() == this) Current() = nullptr;
+  }
+
+  // The page's window; the page's script reaches it from its event handlers.
+  static PageWindow*& Current() {
+    static PageWindow* current = nullptr;
+    return current;
+  }
+
+  // Called inside a player's gesture, the only place a browser lets a page's sound begin.
+  void Touched() {
+    touched_ = true;
+    if (shown_) window_->StartSound();
+  }
 
   Renderer& renderer() override { return window_->renderer(); }
   AudioDevice& audio() override { return window_->audio(); }
   double NowSeconds() const override { return window_->NowSeconds(); }
 
   void PollEvents(std::vector<Event>& out, int /*timeoutMs*/) override {
-    const size_t first = out.size();
     window_->PollEvents(out, 0);  // the browser paces the frames; waiting would freeze the page
-    for (size_t i = first; i < out.size(); ++i) {
-      if (out[i].type == Event::Type::PointerDown || out[i].type == Event::Type::KeyDown) touched_ = true;
-    }
   }
 
   void StartSound() override {
@@ -74,8 +85,7 @@ std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* er
   };
   SDL_SetHintWithPriority(SDL_HINT_APP_NAME, options.title.c_str(), SDL_HINT_DEFAULT);
   SDL_SetHintWithPriority(SDL_HINT_RENDER_SCALE_QUALITY, "linear", SDL_HINT_DEFAULT);
-  // Keys from anywhere on the page, not only from a focused canvas.
-  SDL_SetHintWithPriority(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#window", SDL_HINT_DEFAULT);
+  // Keys come from the whole page (SDL's default there), not only from a focused canvas.
   constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER;
   if (SDL_InitSubSystem(kSubsystems) != 0) return fail(std::string("cannot start SDL video: ") + SDL_GetError());
   struct Release {
@@ -94,7 +104,8 @@ std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* er
   double cssW = 0, cssH = 0;
   emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
   const int w = cssW >= 1 ? static_cast<int>(cssW) : 412, h = cssH >= 1 ? static_cast<int>(cssH) : 915;
-  WindowPtr window(SDL_CreateWindow(options.title.c_str(), 0, 0, w, h, SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE));
+  WindowPtr window(
+      SDL_CreateWindow(options.title.c_str(), 0, 0, w, h, SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE));
   if (!window) return fail(std::string("cannot open the canvas: ") + SDL_GetError());
   RendererPtr renderer(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED));
   if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
@@ -108,8 +119,13 @@ std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* er
   auto sdlRenderer = std::make_unique<SdlRenderer>(std::move(renderer), std::move(*fonts), drawing);
   auto audio = std::make_unique<DeferredAudio>(OpenSound);
   release.armed = false;
-  return std::make_unique<PageWindow>(std::make_unique<SdlWindow>(std::move(window), SurfacePtr{},
-                                                                  std::move(sdlRenderer), std::move(audio)));
+  return std::make_unique<PageWindow>(
+      std::make_unique<SdlWindow>(std::move(window), SurfacePtr{}, std::move(sdlRenderer), std::move(audio)));
 }
 
 }  // namespace platform
+
+// The page's first gesture (a touch's end, a click, a key): the sound device may open now.
+extern "C" EMSCRIPTEN_KEEPALIVE void frostpop_page_start_sound() {
+  if (auto* window = platform::PageWindow::Current()) window->Touched();
+}

@@ -21,8 +21,10 @@ std::function<std::string(std::string_view)>& Inspector() {
   return inspect;
 }
 
+// A page never ends its own loop: the "quit" SDL reports as the tab closes may be followed by the
+// page coming back from the browser's back-forward cache, and then the game must go on.
 void OneFrame(void*) {
-  if (Frame()(false) < 0) emscripten_cancel_main_loop();
+  Frame()(false);
 }
 
 }  // namespace
@@ -42,7 +44,9 @@ void SavedFilesChanged() {
   });
 }
 
-void SetPageInspector(std::function<std::string(std::string_view)> inspect) { Inspector() = std::move(inspect); }
+void SetPageInspector(std::function<std::string(std::string_view)> inspect) {
+  Inspector() = std::move(inspect);
+}
 
 }  // namespace platform
 
@@ -56,6 +60,12 @@ EMSCRIPTEN_KEEPALIVE void frostpop_page_back() {
   e.key.keysym.sym = SDLK_AC_BACK;
   e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
   SDL_PushEvent(&e);
+}
+
+// One frame now, outside the display's rhythm: a hidden tab gets no animation frames, and the game
+// must still hear that it was hidden (it pauses itself and its music).
+EMSCRIPTEN_KEEPALIVE void frostpop_page_frame() {
+  if (platform::Frame()) platform::Frame()(false);
 }
 
 // One question in the headless driver's language; the answer is one line of JSON. The string stays

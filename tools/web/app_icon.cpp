@@ -12,8 +12,8 @@ int main() {
   art::Svg s(kSize, kSize);
   const std::string sky = s.Linear(0, 0, 0, kSize, {{0, art::Hex(0x1b3a78)}, {1, art::Hex(0x0b1a3d)}});
   s.Rect(0, 0, kSize, kSize, 0, art::Fill(sky));
-  const std::string glow = s.Radial(kSize / 2.0, kSize * 0.45, kSize * 0.5,
-                                    {{0, art::kIceBlue, 0.45}, {1, art::kIceBlue, 0}});
+  const std::string glow =
+      s.Radial(kSize / 2.0, kSize * 0.45, kSize * 0.5, {{0, art::kIceBlue, 0.45}, {1, art::kIceBlue, 0}});
   s.Rect(0, 0, kSize, kSize, 0, art::Fill(glow));
   // A few flakes of the game's snow.
   struct Flake {

@@ -7,6 +7,8 @@
 # below (raise RECIPE when a change to it must rebuild), so a new version of any of them builds
 # afresh beside the old one.
 set -euo pipefail
+# Debian's emscripten with Debian's Python, whatever else is first on the path.
+export PATH="/usr/bin:$PATH"
 here="$(cd "$(dirname "$0")" && pwd)"
 
 if [ -n "${FROSTPOP_WEB_CACHE:-}" ]; then
@@ -25,7 +27,7 @@ source_version() {
   apt-cache showsrc --only-source "$1" 2>/dev/null | sed -n 's/^Version: //p' | sort -V | tail -1
 }
 
-key_text="$(emcc --version | head -1)"
+key_text="$(emcc --version | sed -n 1p)"
 for p in "${SOURCES[@]}"; do
   v="$(source_version "$p")"
   [ -n "$v" ] || { echo "frostpop web: no source package $p (is deb-src enabled? run tools/web/deps.sh)" >&2; exit 1; }

@@ -30,23 +30,35 @@ frostpop_web_library(CLI11::CLI11 INCLUDES "${web_inc}")
 # Game code raises none, but nlohmann/json, fmt and CLI11 report errors by exception.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# The toolchain's standard library has its coroutines only under std::experimental (engine/coroutine.h).
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 
 # The desktop's font lookup, late-loaded mixer, window and frame loop give way to platform/web/.
 set(FROSTPOP_EXCLUDED_SOURCES "/platform/sdl/(font_finder|mixer_api|open_window)\\.cpp$|/platform/desktop/")
 set(FROSTPOP_RESOURCES_AT_RUN "/data")
 
 function(frostpop_web_page target)
+  file(WRITE "${CMAKE_BINARY_DIR}/web-library-functions.rsp"
+       "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[$autoResumeAudioContext,$dynCall]\n")
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   target_link_options(${target} PRIVATE
     -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=64MB
-    -sSTACK_SIZE=1MB
+    -sTOTAL_STACK=1MB
     -lidbfs.js
-    # SDL's sound resumes the page's audio context on the first touch with these two.
-    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[$autoResumeAudioContext,$dynCall]"
+    # SDL's sound resumes the page's audio context on the first touch with these two. They are
+    # passed in a response file: CMake escapes their dollar signs once too often for Ninja's shell.
+    "@${CMAKE_BINARY_DIR}/web-library-functions.rsp"
     "-sEXPORTED_RUNTIME_METHODS=[ccall,UTF8ToString,FS,IDBFS,addRunDependency,removeRunDependency]"
-    --preload-file "${CMAKE_SOURCE_DIR}/data@/data"
-    --preload-file "${FROSTPOP_WEB_FONTS}@/fonts"
-    --exclude-file "*.md")
+    # SHELL: keeps each pair together (CMake would fold the repeated flag into one).
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"
+    "SHELL:--preload-file ${FROSTPOP_WEB_FONTS}/frostpop-sc-regular.otf@/fonts/frostpop-sc-regular.otf"
+    "SHELL:--preload-file ${FROSTPOP_WEB_FONTS}/frostpop-sc-bold.otf@/fonts/frostpop-sc-bold.otf")
+
+  # The home-screen icon, drawn by the game's own art code and written out under Node at build time.
+  add_executable(web_app_icon ${CMAKE_SOURCE_DIR}/tools/web/app_icon.cpp)
+  target_link_libraries(web_app_icon PRIVATE frostpop_art)
+  set_target_properties(web_app_icon PROPERTIES SUFFIX ".js")
+  target_link_options(web_app_icon PRIVATE -sENVIRONMENT=node -sEXIT_RUNTIME=1)
 endfunction()
