@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
     return status;
   }
   engine::Driver inspector(world, resources, window.get());
-  app::ExposeStateToPage(inspector, world);  // only a web page asks; it lives as long as the loop
+  app::ExposeStateToPage(inspector, world, *window);  // only a web page asks; it lives as long as the loop
   platform::ListenForQuit(true);
   const int status = app::RunWindowed(world, *window);
   if (auto placement = window->placement()) engine::RememberPlacement(engine::Prefs(), *placement);

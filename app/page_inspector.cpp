@@ -7,6 +7,7 @@
 
 #include "engine/driver.h"
 #include "engine/world.h"
+#include "platform/backend.h"
 #include "platform/page.h"
 
 namespace app {
@@ -16,12 +17,25 @@ namespace {
 constexpr std::array<std::string_view, 7> kReading = {"find", "tree", "state", "board", "screens", "log", "help"};
 }  // namespace
 
-void ExposeStateToPage(engine::Driver& driver, const engine::World& world) {
-  platform::SetPageInspector([&driver, &world](std::string_view line) -> std::string {
+void ExposeStateToPage(engine::Driver& driver, const engine::World& world, platform::Window& window) {
+  platform::SetPageInspector([&driver, &world, &window](std::string_view line) -> std::string {
     const std::string_view word = line.substr(0, line.find(' '));
     if (word == "clock") {
       const engine::Time& t = world.time();
       return nlohmann::json{{"ok", true}, {"time", t.time}, {"frame", t.frameCount}, {"timeScale", t.timeScale}}.dump();
+    }
+    if (word == "render") {
+      const platform::RenderStats r = window.renderer().Stats();
+      return nlohmann::json{{"ok", true},
+                            {"frames", r.frames},
+                            {"spriteRasters", r.spriteRasters},
+                            {"textRasters", r.textRasters},
+                            {"standInSprites", r.standInSprites},
+                            {"spriteCacheBytes", r.spriteCacheBytes},
+                            {"textCacheBytes", r.textCacheBytes},
+                            {"width", window.renderer().Width()},
+                            {"height", window.renderer().Height()}}
+          .dump();
     }
     bool reads = false;
     for (std::string_view r : kReading) reads = reads || r == word;

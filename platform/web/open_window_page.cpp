@@ -71,11 +71,6 @@ std::unique_ptr<AudioDevice> OpenSound() {
   return std::make_unique<RecordingAudio>();
 }
 
-bool IsSoftware(SDL_Renderer* renderer) {
-  SDL_RendererInfo info{};
-  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-}
-
 }  // namespace
 
 std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* error) {
@@ -112,7 +107,9 @@ std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* er
   if (!renderer) return fail(std::string("cannot make a renderer: ") + SDL_GetError());
 
   SdlRenderer::Options drawing;
-  drawing.offscreen = !IsSoftware(renderer.get());
+  // No drawing into a texture first: that is for screenshots, which a page does not take, and in
+  // WebGL every switch of the render target waits for the drawing so far to finish.
+  drawing.offscreen = false;
   drawing.standIns = true;
   drawing.keepStillAfter = options.keepStillAfter;
   drawing.rasterThreads = 1;  // no threads in the page

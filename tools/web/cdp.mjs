@@ -206,11 +206,19 @@ export class Tab {
     await this.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   }
 
-  // Touches the centre of a game object, from where the game says it is drawn (output pixels).
+  // Touches the centre of a game object, from where the game says it is drawn (output pixels),
+  // once it has come to rest there: as a player would, not while a screen still slides in.
   async touchObject(objectPath) {
-    const found = (await this.game(`find ${objectPath}`));
-    const o = found.object || found;
-    if (!o.activeInHierarchy) throw new Error(`${objectPath} is not showing`);
+    // Still: the same place over a few of the game's frames (a slow frame may last longer than
+    // the time between two looks).
+    let last = null;
+    const o = await waitFor(`${objectPath} to show and stand still`, async () => {
+      const now = (await this.game(`find ${objectPath}`)).object;
+      now.frame = (await this.game('clock')).frame;
+      const same = last && now.activeInHierarchy && JSON.stringify(now.rect) === JSON.stringify(last.rect);
+      if (!same) last = now;
+      return same && now.frame - last.frame >= 4 ? now : null;
+    }, 15000, 50);
     const ratio = await this.pixelRatio();
     const r = o.rect;
     await this.touch((r.x + r.w / 2) / ratio, (r.y + r.h / 2) / ratio);
