@@ -19,7 +19,7 @@ else
   cache_root="${XDG_CACHE_HOME:-$HOME/.cache}/frostpop-web"
 fi
 
-RECIPE=1
+RECIPE=2
 SOURCES=(libsdl2 freetype harfbuzz libsdl2-ttf libsdl2-image libsdl2-mixer sqlite3)
 HEADERS=(libfmt-dev nlohmann-json3-dev libcli11-dev)
 
@@ -53,7 +53,10 @@ printf '%s\n' "$key_text" > "$prefix/versions.txt"
 jobs="${FROSTPOP_WEB_JOBS:-5}"
 # Debian's emscripten runs its optimiser with the system's node modules.
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
-CFLAGS_COMMON="-O2"
+# Small over fast, for a phone's download (HarfBuzz alone is a fifth of the program), except for
+# SDL2_image, whose SVG rasteriser makes every picture the first frame shows.
+CFLAGS_COMMON="-Os"
+CFLAGS_RASTER="-O2"
 log="$cache_root/libs-build.log"  # kept after a failure, for the full story
 : > "$log"
 
@@ -110,7 +113,7 @@ img_objs=()
 for c in "$img"/IMG*.c; do
   case "$(basename "$c")" in IMG_WIC.c) continue ;; esac
   o="$work/img-$(basename "$c" .c).o"
-  run emcc $CFLAGS_COMMON -DLOAD_SVG -DSDL_IMAGE_SAVE_PNG=1 -I"$prefix/include/SDL2" -I"$img" -c "$c" -o "$o"
+  run emcc $CFLAGS_RASTER -DLOAD_SVG -DSDL_IMAGE_SAVE_PNG=1 -I"$prefix/include/SDL2" -I"$img" -c "$c" -o "$o"
   img_objs+=("$o")
 done
 run emar rcs "$prefix/lib/libSDL2_image.a" "${img_objs[@]}"
