@@ -32,7 +32,9 @@ jobs="${FROSTPOP_WEB_JOBS:-$(nproc)}"
 # FROSTPOP_WEB_PROFILE=1 keeps the function names in the .wasm, for a browser's profiler and stacks.
 names=""
 [ "${FROSTPOP_WEB_PROFILE:-0}" = 1 ] && names="--profiling-funcs"
-emcmake cmake -S "$tree" -B "$obj/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" \
+# Built for size (-Os): a phone downloads it, and a frame's own work is a small part of its time
+# (the drawing is WebGL's); the SVG rasteriser keeps its speed (tools/web/libs.sh).
+emcmake cmake -S "$tree" -B "$obj/cmake" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel "${launcher[@]}" \
   -DCMAKE_EXE_LINKER_FLAGS="$names" \
   -DFROSTPOP_WEB_PREFIX="$prefix" -DFROSTPOP_WEB_FONTS="$obj/fonts" >> "$log" 2>&1 || fail "configuring"
 cmake --build "$obj/cmake" --target frostpop web_app_icon -j"$jobs" >> "$log" 2>&1 || fail "compiling"
