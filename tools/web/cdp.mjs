@@ -170,18 +170,21 @@ export class Tab {
   }
 
   async open(url) {
+    const before = await this.evaluate('performance.timeOrigin');
     await this.send('Page.navigate', { url });
-    await this.firstFrame();
+    await this.firstFrame(before);
   }
 
   async reload() {
+    const before = await this.evaluate('performance.timeOrigin');
     await this.send('Page.reload', { ignoreCache: false });
-    await this.firstFrame();
+    await this.firstFrame(before);
   }
 
-  firstFrame(timeoutMs = 30000) {
+  // The first frame of a page other than the one whose time origin was `before`.
+  firstFrame(before, timeoutMs = 30000) {
     return waitFor('the first frame', () => this.evaluate(
-      "document.readyState === 'complete' && performance.getEntriesByName('frostpop-first-frame').length > 0"), timeoutMs);
+      `performance.timeOrigin !== ${before} && performance.getEntriesByName('frostpop-first-frame').length > 0`), timeoutMs);
   }
 
   // One question to the running game in the headless driver's words (only those that read).
