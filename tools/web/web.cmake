@@ -33,8 +33,9 @@ add_link_options(-fexceptions)
 # The toolchain's standard library has its coroutines only under std::experimental (engine/coroutine.h).
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 
-# The desktop's font lookup, late-loaded mixer, window and frame loop give way to platform/web/.
-set(FROSTPOP_EXCLUDED_SOURCES "/platform/sdl/(font_finder|mixer_api|open_window)\\.cpp$|/platform/desktop/")
+# The desktop's font lookup, late-loaded mixer, window, signal watcher and frame loop give way to
+# platform/web/.
+set(FROSTPOP_EXCLUDED_SOURCES "/platform/sdl/(font_finder|mixer_api|open_window|quit_signals)\\.cpp$|/platform/desktop/")
 set(FROSTPOP_RESOURCES_AT_RUN "/data")
 
 function(frostpop_web_page target)
