@@ -19,6 +19,7 @@
 #include "engine/render.h"
 #include "engine/world.h"
 #include "platform/backend.h"
+#include "platform/page.h"
 
 namespace app {
 
@@ -56,7 +57,7 @@ class AmbientRest {
 
 }  // namespace
 
-int RunWindowed(engine::World& world, platform::Window& window) {
+int RunWindowed(engine::World& world, platform::Window& window) noexcept {
   auto& renderer = window.renderer();
   platform::DrawList list, shown;
   bool haveShown = false, background = false;
@@ -67,9 +68,12 @@ int RunWindowed(engine::World& world, platform::Window& window) {
   // What is left of the last frame's time at the target rate. It is waited out in the event wait,
   // not in a sleep, so that a tap arriving meanwhile is drawn at once rather than a frame later.
   double spare = 0;
-  for (;;) {
+  // One frame per call: a desktop calls it in a loop, a browser once per display refresh (and then
+  // it must neither wait for events nor sleep: the browser paces the frames).
+  return platform::RunFrames([&](bool mayWait) -> double {
+    if (!mayWait) spare = 0;
     int timeoutMs = static_cast<int>(spare * 1000.0);
-    if (quietFrames >= 3 && !world.HasPerFrameWork()) {
+    if (mayWait && quietFrames >= 3 && !world.HasPerFrameWork()) {
       double wake = world.NextTimedWake();
       if (world.time().timeScale <= 0) wake = -1;
       double ms = std::clamp(wake < 0 ? kLongestSleep : wake, 0.0, kLongestSleep) * 1000.0;
@@ -84,7 +88,7 @@ int RunWindowed(engine::World& world, platform::Window& window) {
     for (const auto& e : events) {
       using T = platform::Event::Type;
       switch (e.type) {
-        case T::Quit: return 0;
+        case T::Quit: return -1;
         case T::PointerDown: world.QueuePointer({engine::PointerEvent::Type::Down, {e.x, e.y}, e.pointerId}); break;
         case T::PointerUp: world.QueuePointer({engine::PointerEvent::Type::Up, {e.x, e.y}, e.pointerId}); break;
         case T::PointerMove: world.QueuePointer({engine::PointerEvent::Type::Move, {e.x, e.y}, e.pointerId}); break;
@@ -124,7 +128,7 @@ int RunWindowed(engine::World& world, platform::Window& window) {
     if (background) {  // a phone app in the background must not render
       window.StartSound();
       spare = 1.0 / std::max(1, world.time().targetFrameRate);
-      continue;
+      return 0;
     }
     engine::BuildDrawList(world, list);  // reuses the slots of the list it is given
     if (!haveShown || !platform::SameDrawing(list, shown)) {
@@ -148,7 +152,8 @@ int RunWindowed(engine::World& world, platform::Window& window) {
     int fps = std::max(1, world.time().targetFrameRate);
     if (ambientOnly && now - lastInput >= kAmbientAfterInput) fps = std::min(fps, kAmbientFps);
     spare = std::max(0.0, 1.0 / fps - (window.NowSeconds() - now));
-  }
+    return 0;
+  });
 }
 
 }  // namespace app

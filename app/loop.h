@@ -9,5 +9,8 @@ class Window;
 }
 
 namespace app {
-int RunWindowed(engine::World& world, platform::Window& window);
-}
+// noexcept for the browser, where the frames run after main() has been left by a JavaScript
+// exception (platform::RunFrames): a call that could throw would be made through a wrapper that
+// frees the stack below it as that exception passes, and this function's locals are still in use.
+int RunWindowed(engine::World& world, platform::Window& window) noexcept;
+}  // namespace app

@@ -13,6 +13,7 @@
 
 #include "app/gallery.h"
 #include "app/loop.h"
+#include "app/page_inspector.h"
 #include "art/audio.h"
 #include "engine/driver.h"
 #include "engine/input.h"
@@ -179,6 +180,8 @@ int main(int argc, char** argv) {
     }
     return status;
   }
+  engine::Driver inspector(world, resources, window.get());
+  app::ExposeStateToPage(inspector, world, *window);  // only a web page asks; it lives as long as the loop
   platform::ListenForQuit(true);
   const int status = app::RunWindowed(world, *window);
   if (auto placement = window->placement()) engine::RememberPlacement(engine::Prefs(), *placement);

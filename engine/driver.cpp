@@ -20,6 +20,7 @@
 #include "engine/keys.h"
 #include "engine/layout.h"
 #include "engine/log.h"
+#include "engine/parse_number.h"
 #include "engine/random.h"
 #include "engine/render.h"
 #include "engine/store.h"
@@ -59,11 +60,8 @@ std::vector<std::string> SplitWords(std::string_view s) {
 
 // Finite numbers only: from_chars also reads "nan" and "inf", which no command can use.
 bool ParseNumber(const std::string& s, double* out) {
-  const char* b = s.data();
-  const char* e = b + s.size();
   double v = 0;
-  auto r = std::from_chars(b, e, v);
-  if (r.ec != std::errc() || r.ptr != e || !std::isfinite(v)) return false;
+  if (!ParseFloat(s, &v) || !std::isfinite(v)) return false;
   *out = v;
   return true;
 }

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/parse_number.h"
+
 namespace engine {
 
 namespace {
@@ -30,8 +32,7 @@ std::string_view Unquote(std::string_view v) {
 bool ParseSize(std::string_view v, float* out) {
   if (v.empty()) return false;
   float f = 0;
-  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), f);
-  if (ec != std::errc() || end != v.data() + v.size()) return false;
+  if (!ParseFloat(v, &f)) return false;
   if (!std::isfinite(f) || f <= 0 || f > kMaxSize) return false;
   *out = f;
   return true;

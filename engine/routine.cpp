@@ -6,9 +6,9 @@
 
 namespace engine {
 
-std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
-  if (auto c = h.promise().continuation) return c;
-  return std::noop_coroutine();
+coro::Transfer Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+  if (auto c = h.promise().continuation) return coro::TransferTo(c);
+  return coro::TransferTo(coro::noop_coroutine());
 }
 
 void Routine::promise_type::unhandled_exception() noexcept {
@@ -16,11 +16,11 @@ void Routine::promise_type::unhandled_exception() noexcept {
   Log::Error("a routine ended with an exception");
 }
 
-std::coroutine_handle<> Routine::ChildAwaiter::await_suspend(Handle parent) noexcept {
+coro::Transfer Routine::ChildAwaiter::await_suspend(Handle parent) noexcept {
   auto& p = child.handle().promise();
   p.task = parent.promise().task;
   p.continuation = parent;
-  return child.handle();
+  return coro::TransferTo(child.handle());
 }
 
 namespace {

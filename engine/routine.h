@@ -15,10 +15,11 @@
 //   co_await ready;
 #pragma once
 
-#include <coroutine>
 #include <functional>
 #include <memory>
 #include <utility>
+
+#include "engine/coroutine.h"
 
 namespace engine {
 
@@ -27,19 +28,19 @@ struct RoutineTask;
 class [[nodiscard]] Routine {
  public:
   struct promise_type;
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   struct FinalAwaiter {
     bool await_ready() noexcept { return false; }
-    std::coroutine_handle<> await_suspend(Handle h) noexcept;
+    coro::Transfer await_suspend(Handle h) noexcept;
     void await_resume() noexcept {}
   };
 
   struct promise_type {
     RoutineTask* task = nullptr;
-    std::coroutine_handle<> continuation;
+    coro::coroutine_handle<> continuation;
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() noexcept;
@@ -63,7 +64,7 @@ class [[nodiscard]] Routine {
   struct ChildAwaiter {
     Routine& child;
     bool await_ready() noexcept { return child.done(); }
-    std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+    coro::Transfer await_suspend(Handle parent) noexcept;
     void await_resume() noexcept {}
   };
   ChildAwaiter operator co_await() & { return {*this}; }

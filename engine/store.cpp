@@ -17,6 +17,7 @@
 #include <filesystem>
 
 #include "engine/log.h"
+#include "platform/page.h"
 
 namespace engine {
 
@@ -547,6 +548,7 @@ void Store::Commit(sqlite3_stmt* stmt, std::string_view action, std::string_view
   if (rc == SQLITE_DONE) {
     if (writesFailing_) Log::Info(fmt::format("store {}: saving works again", path_));
     writesFailing_ = false;
+    platform::SavedFilesChanged();
     return;
   }
   // A full disk fails every write; one line says so until a write succeeds again.

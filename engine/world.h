@@ -203,7 +203,7 @@ struct RoutineTask {
   Ref<Component> owner;
   Component* ownerRaw = nullptr;
   Routine top;
-  std::coroutine_handle<> resumePoint;  // innermost suspended routine
+  coro::coroutine_handle<> resumePoint;  // innermost suspended routine
   RoutineWait wait;
   bool running = false;
   bool killed = false;

@@ -22,7 +22,7 @@ VoiceId DeferredAudio::Play(const std::shared_ptr<const ClipData>& clip, float v
                             const std::string& source) {
   if (device_) return device_->Play(clip, volume, loop, source);
   if (!clip || !open_) return 0;
-  waiting_.push_back({nextWaitingId_, clip, volume, loop, source});
+  waiting_.push_back({nextWaitingId_, clip, volume, loop, source, 0});
   return nextWaitingId_++;
 }
 
@@ -74,7 +74,15 @@ std::optional<AudioDevice::MixReport> DeferredAudio::MixCapture(const std::strin
 }
 
 void DeferredAudio::Advance(double seconds) {
-  if (device_) device_->Advance(seconds);
+  if (device_) {
+    device_->Advance(seconds);
+    return;
+  }
+  if (paused_) return;
+  std::erase_if(waiting_, [&](Waiting& w) {
+    w.waited += seconds;
+    return !w.loop && w.clip->seconds > 0 && w.waited >= w.clip->seconds;
+  });
 }
 
 }  // namespace platform

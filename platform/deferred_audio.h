@@ -1,7 +1,8 @@
 // A sound device opened only once the first picture is on screen: opening one (and loading the
 // mixer library behind it) would otherwise hold that picture back. Until then every call is kept
 // and played out, in order, the moment the real device opens, so the music starts a few frames
-// late rather than the window.
+// late rather than the window. A clip that would have ended before the device opened (a page's
+// sound waits for the first touch) is dropped instead of being played late.
 #pragma once
 
 #include <functional>
@@ -41,6 +42,7 @@ class DeferredAudio final : public AudioDevice {
     float volume;
     bool loop;
     std::string source;
+    double waited = 0;  // game seconds; a one-shot that waited out its length would be over already
   };
   VoiceId DeviceId(VoiceId voice) const;
 

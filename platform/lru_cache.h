@@ -51,6 +51,12 @@ class LruCache {
     while (!order_.empty()) EvictOldest();
   }
 
+  // A new budget; entries used longest ago go until the cache fits it.
+  void SetBudget(size_t budgetBytes) {
+    budget_ = budgetBytes;
+    while (bytes_ > budget_ && order_.size() > 1) EvictOldest();
+  }
+
   size_t bytes() const { return bytes_; }
   size_t size() const { return order_.size(); }
   size_t budget() const { return budget_; }

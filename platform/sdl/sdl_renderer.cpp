@@ -44,7 +44,8 @@ SpriteCache::Options SpriteOptions(const SdlRenderer::Options& options, DiskCach
   SpriteCache::Options o;
   o.standIns = options.standIns;
   o.disk = disk;
-  o.threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  o.threads = options.rasterThreads > 0 ? options.rasterThreads
+                                        : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
   return o;
 }
 

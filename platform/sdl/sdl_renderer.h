@@ -26,6 +26,7 @@ class SdlRenderer final : public Renderer {
     std::filesystem::path cacheDir;  // rasters are kept here between runs; empty: not kept
     double keepStillAfter = 0.003;   // see WindowOptions
     bool drawDamage = true;          // see WindowOptions
+    int rasterThreads = 0;           // threads for a batch of new rasters; 0: by the machine's cores
   };
   SdlRenderer(RendererPtr renderer, ChineseFonts fonts, const Options& options);
   ~SdlRenderer() override;

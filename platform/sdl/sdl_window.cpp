@@ -191,11 +191,17 @@ void SdlWindow::OnWindowEvent(const SDL_WindowEvent& e, std::vector<Event>& out)
     case SDL_WINDOWEVENT_MAXIMIZED:
       minimized_ = false;
       break;
+    case SDL_WINDOWEVENT_HIDDEN:  // also a browser tab that went to the background
+      hidden_ = true;
+      break;
+    case SDL_WINDOWEVENT_SHOWN:
+      hidden_ = false;
+      break;
     default:
       return;
   }
-  // Minimising and losing focus usually come together; the game hears about it once.
-  SetActive(focused_ && !minimized_, out);
+  // Minimising, hiding and losing focus usually come together; the game hears about it once.
+  SetActive(focused_ && !minimized_ && !hidden_, out);
 }
 
 void SdlWindow::Translate(const SDL_Event& e, std::vector<Event>& out) {

@@ -54,7 +54,7 @@ class SdlWindow final : public Window {
   std::vector<Event> appEvents_;
   bool lowMemory_ = false;
 
-  bool focused_ = true, minimized_ = false, active_ = true;
+  bool focused_ = true, minimized_ = false, hidden_ = false, active_ = true;
   std::map<SDL_FingerID, int> fingers_;  // SDL's finger ids to pointer ids 1..
   bool controllers_ = false;             // the game controller subsystem is ours to quit
   std::map<SDL_JoystickID, SDL_GameController*> pads_;

@@ -10,7 +10,18 @@ namespace platform {
 
 namespace {
 
+// The pictures of the busiest screen at 720 x 1280 fit with room to spare. A bigger output needs more
+// in proportion (a phone's 1080 x 2400 about three times as much), or each frame would rasterise again
+// what the one before evicted.
 constexpr size_t kSpriteBudgetBytes = 64u << 20;
+constexpr int64_t kBudgetPixels = 720 * 1280;
+
+size_t BudgetFor(SDL_Renderer* renderer) {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0) return kSpriteBudgetBytes;
+  const double scale = double(int64_t(w) * h) / double(kBudgetPixels);
+  return std::max(kSpriteBudgetBytes, static_cast<size_t>(double(kSpriteBudgetBytes) * scale));
+}
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kMixedTint = 0xFF000000u;
 // Smaller pictures cost little to tint while drawing; a whole-screen background costs 3 ms a frame.
@@ -53,6 +64,7 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer, Options options)
 
 void SpriteCache::BeginFrame() {
   ++frame_;
+  cache_.SetBudget(BudgetFor(renderer_));
   askedBefore_.swap(asked_);
   asked_.clear();
   wanted_.clear();

@@ -63,6 +63,32 @@ TEST(DeferredAudio, WaitsForOpenThenPlaysWhatWasAskedWithItsChanges) {
   EXPECT_TRUE(device->IsPlaying(later));
 }
 
+// A page opens its sound on the first touch, which may come long after the first clips: a one-shot
+// whose length went by meanwhile is over, while music and a one-shot still sounding play on.
+TEST(DeferredAudio, AOneShotThatWaitedOutItsLengthIsOverWhenTheDeviceOpens) {
+  DeferredAudio audio([] { return std::make_unique<RecordingAudio>(); });
+  auto music = MakeClip(1, "bgm", 5.0);
+  auto jingle = MakeClip(2, "win", 1.0);
+  auto longer = MakeClip(3, "fall", 3.0);
+  const VoiceId m = audio.Play(music, 1, true, "bgm");
+  const VoiceId j = audio.Play(jingle, 1, false, "sfx");
+  audio.Advance(0.6);
+  const VoiceId l = audio.Play(longer, 1, false, "sfx");
+  audio.PauseAll(true);
+  audio.Advance(10);  // paused time does not count
+  audio.PauseAll(false);
+  EXPECT_TRUE(audio.IsPlaying(j));
+  audio.Advance(0.5);
+  EXPECT_FALSE(audio.IsPlaying(j));
+  EXPECT_TRUE(audio.IsPlaying(m));
+  EXPECT_TRUE(audio.IsPlaying(l));
+  audio.Open();
+  const auto played = audio.TakePlayed();
+  ASSERT_EQ(played.size(), 2u);
+  EXPECT_EQ(played[0].clip, "bgm");
+  EXPECT_EQ(played[1].clip, "fall");
+}
+
 TEST(DeferredAudio, ADeviceThatCannotOpenLeavesTheGameSilent) {
   DeferredAudio audio([]() -> std::unique_ptr<AudioDevice> { return nullptr; });
   auto clip = MakeClip(1, "bgm", 1.0);

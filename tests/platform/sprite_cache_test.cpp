@@ -247,5 +247,47 @@ TEST_F(SpriteCacheTest, ABigOpaquePictureTintedInPlaceLooksAsIfTintedWhileDrawin
   EXPECT_FALSE(wanted.Get(round, 300, 300, night).tinted);
 }
 
+// A phone's screen has three times the pixels of 720 x 1280: a screen whose pictures fit the budget
+// there must fit at the phone's size too, or every frame rasterises again what the last one evicted.
+TEST(SpriteCacheBudget, GrowsWithTheOutputSoABigScreenKeepsItsPictures) {
+  struct Case {
+    int w, h;
+    size_t atLeast;
+  };
+  for (const Case c : {Case{600, 600, 64u << 20}, Case{720, 1280, 64u << 20}, Case{1440, 2560, 256u << 20}}) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(surface);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_TRUE(renderer) << SDL_GetError();
+    {
+      SpriteCache cache(renderer, {});
+      cache.BeginFrame();
+      EXPECT_GE(cache.budgetBytes(), c.atLeast) << c.w << "x" << c.h;
+      EXPECT_LT(cache.budgetBytes(), c.atLeast + (1u << 20)) << c.w << "x" << c.h;
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+  }
+  // Six full-screen pictures at 1440 x 2560 (88 MiB) drawn frame after frame are made once.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1440, 2560, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_TRUE(surface);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_TRUE(renderer);
+  {
+    SpriteCache cache(renderer, {});
+    std::vector<SvgImage> images;
+    for (uint64_t id = 1; id <= 6; ++id) images.push_back(Image(id, kOpaqueSvg));
+    for (int frame = 0; frame < 3; ++frame) {
+      cache.BeginFrame();
+      for (const SvgImage& image : images) cache.Want(image, 1440, 2560);
+      cache.MakeWanted();
+      for (const SvgImage& image : images) EXPECT_TRUE(cache.Get(image, 1440, 2560).texture);
+    }
+    EXPECT_EQ(cache.rasters(), 6u);
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+}
+
 }  // namespace
 }  // namespace platform

@@ -1,0 +1,9 @@
+// Writes the program's icon (the desktop's too) as SVG on standard output, for the page's manifest.
+#include <cstdio>
+
+#include "art/app_icon.h"
+
+int main() {
+  const art::SpriteSvg icon = art::AppIcon();
+  return std::fwrite(icon.svg.data(), 1, icon.svg.size(), stdout) == icon.svg.size() ? 0 : 1;
+}
