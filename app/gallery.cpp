@@ -1,8 +1,9 @@
 // Lays every sprite out in a grid with its name under it and saves the picture.
 #include "app/gallery.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+
+#include <algorithm>
 #include <iostream>
 
 #include "art/sprites.h"
@@ -13,17 +14,20 @@ namespace app {
 
 namespace {
 constexpr int kColumns = 12;
-constexpr int kCell = 150;       // picture box
-constexpr int kLabel = 34;       // name under it
-constexpr int kHeader = 60;      // atlas title
+constexpr int kCell = 150;   // picture box
+constexpr int kLabel = 34;   // name under it
+constexpr int kHeader = 60;  // atlas title
 constexpr int kPad = 10;
 
-int Rows(size_t n) { return static_cast<int>((n + kColumns - 1) / kColumns); }
+int Rows(size_t n) {
+  return static_cast<int>((n + kColumns - 1) / kColumns);
+}
 }  // namespace
 
 void GallerySize(int* width, int* height) {
   int h = kPad;
-  for (const auto& atlas : art::AtlasNames()) h += kHeader + Rows(art::SpriteNames(atlas).size()) * (kCell + kLabel + kPad);
+  for (const auto& atlas : art::AtlasNames())
+    h += kHeader + Rows(art::SpriteNames(atlas).size()) * (kCell + kLabel + kPad);
   *width = kPad + kColumns * (kCell + kPad);
   *height = h;
 }

@@ -9,7 +9,7 @@ class Resources;
 namespace platform {
 class Window;
 struct WindowOptions;
-}
+}  // namespace platform
 
 namespace app {
 // Size of the sheet in pixels, so the headless surface can be opened at it.

@@ -46,8 +46,10 @@ class AmbientRest {
  public:
   // `quietFor`: seconds since the last input or motion other than the ambient one.
   float Advance(double quietFor, double dt) {
-    if (quietFor < kRestAfter) level_ = std::min(1.0, level_ + dt / kSpeedUp);
-    else level_ = std::max(0.0, level_ - dt / kSlowDown);
+    if (quietFor < kRestAfter)
+      level_ = std::min(1.0, level_ + dt / kSpeedUp);
+    else
+      level_ = std::max(0.0, level_ - dt / kSlowDown);
     return static_cast<float>(level_ * level_ * (3 - 2 * level_));  // smoothstep: no jolt either end
   }
 
@@ -88,12 +90,23 @@ int RunWindowed(engine::World& world, platform::Window& window) noexcept {
     for (const auto& e : events) {
       using T = platform::Event::Type;
       switch (e.type) {
-        case T::Quit: return -1;
-        case T::PointerDown: world.QueuePointer({engine::PointerEvent::Type::Down, {e.x, e.y}, e.pointerId}); break;
-        case T::PointerUp: world.QueuePointer({engine::PointerEvent::Type::Up, {e.x, e.y}, e.pointerId}); break;
-        case T::PointerMove: world.QueuePointer({engine::PointerEvent::Type::Move, {e.x, e.y}, e.pointerId}); break;
-        case T::PointerHover: engine::KeysOf(world).Hover({e.x, e.y}); break;
-        case T::PointerLeave: engine::KeysOf(world).Leave(); break;
+        case T::Quit:
+          return -1;
+        case T::PointerDown:
+          world.QueuePointer({engine::PointerEvent::Type::Down, {e.x, e.y}, e.pointerId});
+          break;
+        case T::PointerUp:
+          world.QueuePointer({engine::PointerEvent::Type::Up, {e.x, e.y}, e.pointerId});
+          break;
+        case T::PointerMove:
+          world.QueuePointer({engine::PointerEvent::Type::Move, {e.x, e.y}, e.pointerId});
+          break;
+        case T::PointerHover:
+          engine::KeysOf(world).Hover({e.x, e.y});
+          break;
+        case T::PointerLeave:
+          engine::KeysOf(world).Leave();
+          break;
         case T::KeyDown:
           // Each screen says what the back key means (engine/back_key.h); pressed like a tap.
           if (e.key == platform::Event::Key::Escape || e.key == platform::Event::Key::Back)
@@ -101,12 +114,26 @@ int RunWindowed(engine::World& world, platform::Window& window) noexcept {
           else if (e.key != platform::Event::Key::Other)
             engine::KeysOf(world).Press(e.key);
           break;
-        case T::FocusLost: world.SetPaused(engine::PauseReason::Focus, true); break;
-        case T::FocusGained: world.SetPaused(engine::PauseReason::Focus, false); break;
-        case T::WillEnterBackground: background = true; break;
-        case T::DidEnterForeground: background = false; haveShown = false; break;
-        case T::RenderReset: renderer.DropCaches(); haveShown = false; break;
-        case T::Resized: haveShown = false; break;
+        case T::FocusLost:
+          world.SetPaused(engine::PauseReason::Focus, true);
+          break;
+        case T::FocusGained:
+          world.SetPaused(engine::PauseReason::Focus, false);
+          break;
+        case T::WillEnterBackground:
+          background = true;
+          break;
+        case T::DidEnterForeground:
+          background = false;
+          haveShown = false;
+          break;
+        case T::RenderReset:
+          renderer.DropCaches();
+          haveShown = false;
+          break;
+        case T::Resized:
+          haveShown = false;
+          break;
       }
     }
     // A pointer passing over the window only changes the board's preview: it draws that frame but

@@ -11,9 +11,9 @@ namespace art {
 
 struct Pcm {
   int sampleRate = 44100;
-  int channels = 2;              // interleaved
+  int channels = 2;  // interleaved
   std::vector<int16_t> samples;
-  bool loop = false;             // music loops: the end joins the start seamlessly
+  bool loop = false;  // music loops: the end joins the start seamlessly
 };
 
 // Every clip of the catalogue in a stable order (music first, then the effects).

@@ -9,8 +9,8 @@
 namespace art {
 
 std::vector<std::string> ClipNames() {
-  return {"yuenangu", "game",   "item",   "combo",  "nice", "hurray", "wow",   "glass1", "glass2",
-          "glass3",   "glass4", "fall",   "kill",   "2kill", "3kill", "nkill"};
+  return {"yuenangu", "game",   "item",   "combo", "nice", "hurray", "wow",   "glass1",
+          "glass2",   "glass3", "glass4", "fall",  "kill", "2kill",  "3kill", "nkill"};
 }
 
 std::optional<Pcm> SynthesizeClip(std::string_view name) {

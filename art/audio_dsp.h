@@ -11,9 +11,15 @@ constexpr int kRate = 44100;
 constexpr float kPi = 3.14159265358979f;
 constexpr float kTwoPi = 6.28318530717959f;
 
-inline float MidiHz(float midi) { return 440.0f * std::exp2((midi - 69.0f) / 12.0f); }
-inline float DbGain(float db) { return std::pow(10.0f, db / 20.0f); }
-inline int Frames(double seconds) { return static_cast<int>(seconds * kRate + 0.5); }
+inline float MidiHz(float midi) {
+  return 440.0f * std::exp2((midi - 69.0f) / 12.0f);
+}
+inline float DbGain(float db) {
+  return std::pow(10.0f, db / 20.0f);
+}
+inline int Frames(double seconds) {
+  return static_cast<int>(seconds * kRate + 0.5);
+}
 
 // Per-sample factor that brings a level down by 60 dB in `seconds`.
 inline float DecayPerSample(float seconds) {
@@ -22,7 +28,9 @@ inline float DecayPerSample(float seconds) {
 
 // Flushes a decaying positive envelope to zero once it is inaudible: left alone it would sink into
 // denormal floats, which cost a hundred times more per multiply on many CPUs.
-inline float Settle(float v) { return v < 1e-10f ? 0.0f : v; }
+inline float Settle(float v) {
+  return v < 1e-10f ? 0.0f : v;
+}
 
 // Rational approximation of tanh, exact enough for soft saturation and far cheaper.
 inline float SoftClip(float x) {
@@ -44,9 +52,7 @@ class Noise {
   }
   // Uniform in [-1, 1).
   float Next() { return static_cast<float>(static_cast<int32_t>(NextU())) * (1.0f / 2147483648.0f); }
-  float Uniform(float lo, float hi) {
-    return lo + (hi - lo) * static_cast<float>(NextU() >> 8) * (1.0f / 16777216.0f);
-  }
+  float Uniform(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(NextU() >> 8) * (1.0f / 16777216.0f); }
 
  private:
   uint32_t s_;

@@ -9,13 +9,13 @@ namespace art::audio {
 // Plucked string (Karplus-Strong with a fractional, bendable delay): zheng, pipa, harp, bass.
 struct PluckNote {
   float hz = 440;
-  float seconds = 1.0f;   // rendered length, ending in a short damping
-  float decay = 2.0f;     // seconds for the low partials to fall by 60 dB
-  float bright = 0.6f;    // 0 dark … 1 bright
-  float pick = 0.12f;     // pluck point along the string; small values sound thinner
-  float bendFrom = 0;     // semitones off at the attack, glided onto the note (pressed-string slide)
-  float bendTime = 0;     // seconds
-  float vibrato = 0;      // semitones, fading in after the attack (a string rocked under the finger)
+  float seconds = 1.0f;  // rendered length, ending in a short damping
+  float decay = 2.0f;    // seconds for the low partials to fall by 60 dB
+  float bright = 0.6f;   // 0 dark … 1 bright
+  float pick = 0.12f;    // pluck point along the string; small values sound thinner
+  float bendFrom = 0;    // semitones off at the attack, glided onto the note (pressed-string slide)
+  float bendTime = 0;    // seconds
+  float vibrato = 0;     // semitones, fading in after the attack (a string rocked under the finger)
   float vibratoHz = 5.0f;
   uint32_t seed = 1;
 };
@@ -25,14 +25,14 @@ void RenderPluck(const PluckNote& note, std::vector<float>& out);
 struct Partial {
   float ratio;  // of the base frequency
   float amp;
-  float t60;    // seconds
+  float t60;  // seconds
 };
 void RenderPartials(float baseHz, const Partial* partials, int count, float seconds, std::vector<float>& out);
 
 // Chip-style lead: band-limited pulse blended with a triangle, gentle low-pass, ADSR.
 struct LeadNote {
   float hz = 440;
-  float gate = 0.25f;     // seconds held
+  float gate = 0.25f;  // seconds held
   float release = 0.08f;
   float width = 0.5f;     // pulse width
   float triangle = 0.0f;  // 0 pulse … 1 triangle
@@ -40,10 +40,10 @@ struct LeadNote {
   float attack = 0.004f;
   float decay = 0.15f;
   float sustain = 0.7f;
-  float vibrato = 0.0f;   // semitones, fading in after 0.12 s
-  float slideFrom = 0.0f; // semitones, glided onto the note in 40 ms
-  float phase = 0.0f;     // starting phase in cycles; chord tones that start together should differ
-  bool halfRate = false;  // computed at half the rate: for soft, low-passed parts only (half the cost)
+  float vibrato = 0.0f;    // semitones, fading in after 0.12 s
+  float slideFrom = 0.0f;  // semitones, glided onto the note in 40 ms
+  float phase = 0.0f;      // starting phase in cycles; chord tones that start together should differ
+  bool halfRate = false;   // computed at half the rate: for soft, low-passed parts only (half the cost)
 };
 void RenderLead(const LeadNote& note, std::vector<float>& out);
 
@@ -52,13 +52,13 @@ struct BassNote {
   float hz = 110;
   float gate = 0.2f;
   float release = 0.05f;
-  float cutoff = 400.0f;    // resting cutoff
-  float envAmount = 1800.0f; // added at the attack, decaying with `filterDecay`
+  float cutoff = 400.0f;      // resting cutoff
+  float envAmount = 1800.0f;  // added at the attack, decaying with `filterDecay`
   float filterDecay = 0.12f;
-  float sub = 0.5f;         // sine an octave below, for weight on big speakers
-  float phase = 0.0f;       // starting phase in cycles
-  float detune = 0.0f;      // > 0: two saws this far apart (a ratio), one filter: a fat section sound
-  bool halfRate = false;    // computed at half the rate: fine while the filter stays below 5 kHz
+  float sub = 0.5f;       // sine an octave below, for weight on big speakers
+  float phase = 0.0f;     // starting phase in cycles
+  float detune = 0.0f;    // > 0: two saws this far apart (a ratio), one filter: a fat section sound
+  bool halfRate = false;  // computed at half the rate: fine while the filter stays below 5 kHz
 };
 void RenderBass(const BassNote& note, std::vector<float>& out);
 
@@ -69,8 +69,8 @@ struct FluteNote {
   float release = 0.18f;
   float attack = 0.07f;
   float breath = 0.12f;
-  float vibrato = 0.18f;    // semitones
-  float slideFrom = 0.0f;   // semitones, glided onto the note in 90 ms
+  float vibrato = 0.18f;   // semitones
+  float slideFrom = 0.0f;  // semitones, glided onto the note in 90 ms
   uint32_t seed = 7;
 };
 void RenderFlute(const FluteNote& note, std::vector<float>& out);

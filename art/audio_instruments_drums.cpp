@@ -140,7 +140,7 @@ void RenderHat(float seconds, uint32_t seed, std::vector<float>& out) {
 }
 
 void RenderCymbal(float seconds, uint32_t seed, std::vector<float>& out) {
-  static constexpr Partial kMetal[] = {{1.0f, 0.10f, 1.0f}, {1.47f, 0.08f, 0.8f}, {2.09f, 0.07f, 0.9f},
+  static constexpr Partial kMetal[] = {{1.0f, 0.10f, 1.0f},  {1.47f, 0.08f, 0.8f}, {2.09f, 0.07f, 0.9f},
                                        {2.56f, 0.06f, 0.6f}, {3.17f, 0.05f, 0.7f}, {3.92f, 0.04f, 0.5f}};
   RenderPartials(1830.0f, kMetal, 6, seconds, out);
   const int n = static_cast<int>(out.size());

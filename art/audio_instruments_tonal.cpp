@@ -225,10 +225,15 @@ namespace {
 class Adsr {
  public:
   Adsr(float attack, float decay, float sustain, float gate, float release)
-      : a_(std::max(1, Frames(attack))), d_(std::max(1, Frames(decay))), s_(sustain),
-        g_(std::max(1, Frames(gate))), r_(std::max(1, Frames(release))),
-        attackStep_(1.0f / static_cast<float>(a_)), decayStep_((1.0f - s_) / static_cast<float>(d_)),
-        releaseStep_(1.0f / static_cast<float>(r_)), held_(Gated(g_ - 1)) {}
+      : a_(std::max(1, Frames(attack))),
+        d_(std::max(1, Frames(decay))),
+        s_(sustain),
+        g_(std::max(1, Frames(gate))),
+        r_(std::max(1, Frames(release))),
+        attackStep_(1.0f / static_cast<float>(a_)),
+        decayStep_((1.0f - s_) / static_cast<float>(d_)),
+        releaseStep_(1.0f / static_cast<float>(r_)),
+        held_(Gated(g_ - 1)) {}
   int Length() const { return g_ + r_; }
   // Level at frame i, any order.
   float At(int i) const {

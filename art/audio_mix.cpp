@@ -29,9 +29,13 @@ float SoftLimit(float x) {
 
 // Rounds to the nearest integer through an offset that keeps the value positive, so truncation
 // is rounding.
-inline int16_t Round16(float v) { return static_cast<int16_t>(static_cast<int>(v + 32768.5f) - 32768); }
+inline int16_t Round16(float v) {
+  return static_cast<int16_t>(static_cast<int>(v + 32768.5f) - 32768);
+}
 
-inline int16_t ToPcm(float x) { return Round16((std::fabs(x) > kKnee ? SoftLimit(x) : x) * 32767.0f); }
+inline int16_t ToPcm(float x) {
+  return Round16((std::fabs(x) > kKnee ? SoftLimit(x) : x) * 32767.0f);
+}
 
 // Raised-cosine fade weight, 0 at i = 0 and 1 at i = len.
 float FadeWeight(int i, int len) {
@@ -70,13 +74,17 @@ void UpsampleAdd4(float* __restrict dst, const float* __restrict y, int n, float
 // are spaced by a little more than their size: with a spacing of exactly 32 KiB every write of a
 // step would share its low address bits, which some CPUs mistake for a dependency.
 constexpr int kEchoRing = 8192, kRoomRing = 2048;
-constexpr int StrideOf(int ring) { return ring + 80; }
+constexpr int StrideOf(int ring) {
+  return ring + 80;
+}
 // Steps per block. Echo and network lines are at least this long, so their reads never see the
 // block's own writes; the short all-passes and pre-delay do, which the step-by-step loop allows.
 constexpr int kBlock = 64;
 
 // Two-tap damping in a feedback path: weight of the newer sample for the wanted brightness.
-float TwoTapWeight(float hz, float rate) { return std::clamp(0.5f + hz / rate, 0.5f, 1.0f); }
+float TwoTapWeight(float hz, float rate) {
+  return std::clamp(0.5f + hz / rate, 0.5f, 1.0f);
+}
 
 }  // namespace
 
@@ -89,7 +97,8 @@ struct Mix::Sends {
   enum Ring { kPre, kAp1, kAp2, kLine0, kLine1, kLine2, kLine3, kEchoL, kEchoR, kRings };
 
   explicit Sends(const MasterSettings& s)
-      : settings(s), ringSize(s.echo ? kEchoRing : kRoomRing),
+      : settings(s),
+        ringSize(s.echo ? kEchoRing : kRoomRing),
         ring(s.reverb || s.echo ? static_cast<size_t>(kRings * StrideOf(ringSize)) : 0, 0.0f) {
     constexpr float kQuarterRate = kRate / 4.0f;
     const int longest = ringSize - 2;
@@ -126,10 +135,10 @@ struct Mix::Sends {
     struct Read {
       int ring, delay;
     };
-    const Read reads[] = {{kPre, predelay},      {kAp1, kAp1Len},      {kAp2, kAp2Len},      {kLine0, len[0]},
-                          {kLine1, len[1]},      {kLine2, len[2]},     {kLine3, len[3]},     {kLine0, len[0] + 1},
-                          {kLine1, len[1] + 1},  {kLine2, len[2] + 1}, {kLine3, len[3] + 1}, {kEchoL, echoLen},
-                          {kEchoR, echoLen},     {kEchoR, echoLen + 1}};
+    const Read reads[] = {{kPre, predelay},     {kAp1, kAp1Len},      {kAp2, kAp2Len},      {kLine0, len[0]},
+                          {kLine1, len[1]},     {kLine2, len[2]},     {kLine3, len[3]},     {kLine0, len[0] + 1},
+                          {kLine1, len[1] + 1}, {kLine2, len[2] + 1}, {kLine3, len[3] + 1}, {kEchoL, echoLen},
+                          {kEchoR, echoLen},    {kEchoR, echoLen + 1}};
     constexpr int kReads = sizeof(reads) / sizeof(reads[0]);
     float* const base = ring.data();
     float outL[kBlock], outR[kBlock];
@@ -203,12 +212,16 @@ struct Mix::Sends {
 namespace {
 
 // A loop's tail folds back onto its start once, so a tail is never longer than the loop itself.
-int Length(int frames, int loop) { return std::max(1, loop > 0 ? std::min(frames, 2 * loop) : frames); }
+int Length(int frames, int loop) {
+  return std::max(1, loop > 0 ? std::min(frames, 2 * loop) : frames);
+}
 
 }  // namespace
 
 Mix::Mix(int frames, const MasterSettings& settings)
-    : s_(settings), total_(Length(frames, settings.loopFrames)), padded_((total_ + 3) & ~3),
+    : s_(settings),
+      total_(Length(frames, settings.loopFrames)),
+      padded_((total_ + 3) & ~3),
       streamed_(settings.gain > 0),
       sends_(std::make_unique<Sends>(settings)) {
   // A streamed clip runs through a ring of about three seconds (a power of two, so positions wrap with

@@ -10,23 +10,23 @@
 namespace art::audio {
 
 struct ReverbSettings {
-  float rt60 = 2.0f;        // seconds to fall by 60 dB
-  float dampHz = 5000.0f;   // high frequencies die faster, like a real room
-  float size = 1.0f;        // scales the delay lines
+  float rt60 = 2.0f;       // seconds to fall by 60 dB
+  float dampHz = 5000.0f;  // high frequencies die faster, like a real room
+  float size = 1.0f;       // scales the delay lines
   float predelayMs = 18.0f;
   float wet = 0.3f;
 };
 
 struct EchoSettings {
-  float seconds = 0.3f;     // ping-pong: left after one delay, right after two
+  float seconds = 0.3f;  // ping-pong: left after one delay, right after two
   float feedback = 0.35f;
   float dampHz = 3500.0f;
   float wet = 0.5f;
-  float toReverb = 0.3f;    // echoes also feed the room
+  float toReverb = 0.3f;  // echoes also feed the room
 };
 
 struct MasterSettings {
-  int loopFrames = 0;       // > 0: a music loop of this length; everything past it wraps onto the start
+  int loopFrames = 0;  // > 0: a music loop of this length; everything past it wraps onto the start
   // Level: either the clip is held whole and its peak normalised to `level` going into the soft
   // limiter, or (gain > 0) it is streamed through a short window at this fixed gain. Long music is
   // streamed: its voices must then be added in order of their start.
@@ -40,7 +40,7 @@ struct MasterSettings {
   ReverbSettings room;
   bool echo = false;
   EchoSettings delay;
-  int fadeInFrames = 66;    // one-shots only
+  int fadeInFrames = 66;  // one-shots only
   int fadeOutFrames = 441;
 };
 

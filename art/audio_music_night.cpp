@@ -24,9 +24,26 @@ constexpr float kMasterGain = 0.63f;
 
 // Pitches of the mode.
 enum : int {
-  B2 = 47, D3 = 50, E3 = 52, G3 = 55, A3 = 57, B3 = 59, D4 = 62, E4 = 64, G4 = 67, A4 = 69, B4 = 71,
-  D5 = 74, E5 = 76, G5 = 79, A5 = 81, B5 = 83, D6 = 86, E6 = 88,
-  A2 = 45, G2 = 43
+  B2 = 47,
+  D3 = 50,
+  E3 = 52,
+  G3 = 55,
+  A3 = 57,
+  B3 = 59,
+  D4 = 62,
+  E4 = 64,
+  G4 = 67,
+  A4 = 69,
+  B4 = 71,
+  D5 = 74,
+  E5 = 76,
+  G5 = 79,
+  A5 = 81,
+  B5 = 83,
+  D6 = 86,
+  E6 = 88,
+  A2 = 45,
+  G2 = 43
 };
 
 // Root of each bar; the broken chords and the bass follow it.
@@ -35,33 +52,89 @@ constexpr int kRoots[kBars] = {E3, D3, A2, B2, E3, G2, A2, E3, A2, G2, D3, E3, A
 // Zither tune (bars 0-7 and 12-15); bars 8-11 belong to the flute.
 constexpr Note kZither[] = {
     // A: the question, settling on a long trembling B.
-    {0, 0, 1, B4}, {0, 1, 0.5f, E5}, {0, 1.5f, 0.5f, D5}, {0, 2, 1, B4}, {0, 3, 0.5f, A4}, {0, 3.5f, 0.5f, G4},
-    {1, 0, 1.5f, A4, kVibrato}, {1, 1.5f, 0.5f, B4}, {1, 2, 1, D5}, {1, 3, 0.5f, E5}, {1, 3.5f, 0.5f, D5},
-    {2, 0, 1, E5, kSlide}, {2, 1, 0.5f, G5}, {2, 1.5f, 0.5f, E5}, {2, 2, 0.5f, D5}, {2, 2.5f, 0.5f, B4},
+    {0, 0, 1, B4},
+    {0, 1, 0.5f, E5},
+    {0, 1.5f, 0.5f, D5},
+    {0, 2, 1, B4},
+    {0, 3, 0.5f, A4},
+    {0, 3.5f, 0.5f, G4},
+    {1, 0, 1.5f, A4, kVibrato},
+    {1, 1.5f, 0.5f, B4},
+    {1, 2, 1, D5},
+    {1, 3, 0.5f, E5},
+    {1, 3.5f, 0.5f, D5},
+    {2, 0, 1, E5, kSlide},
+    {2, 1, 0.5f, G5},
+    {2, 1.5f, 0.5f, E5},
+    {2, 2, 0.5f, D5},
+    {2, 2.5f, 0.5f, B4},
     {2, 3, 1, A4},
     {3, 0, 3, B4, kTremolo},
     // A': the answer, an octave up, coming home to E.
-    {4, 0, 1, E5, kAccent}, {4, 1, 0.5f, G5}, {4, 1.5f, 0.5f, A5}, {4, 2, 1, B5}, {4, 3, 0.5f, A5}, {4, 3.5f, 0.5f, G5},
-    {5, 0, 1, E5}, {5, 1, 0.5f, D5}, {5, 1.5f, 0.5f, E5}, {5, 2, 1.5f, G5, kVibrato}, {5, 3.5f, 0.5f, E5},
-    {6, 0, 0.5f, D5}, {6, 0.5f, 0.5f, E5}, {6, 1, 0.5f, D5}, {6, 1.5f, 0.5f, B4}, {6, 2, 1, A4}, {6, 3, 0.5f, G4},
+    {4, 0, 1, E5, kAccent},
+    {4, 1, 0.5f, G5},
+    {4, 1.5f, 0.5f, A5},
+    {4, 2, 1, B5},
+    {4, 3, 0.5f, A5},
+    {4, 3.5f, 0.5f, G5},
+    {5, 0, 1, E5},
+    {5, 1, 0.5f, D5},
+    {5, 1.5f, 0.5f, E5},
+    {5, 2, 1.5f, G5, kVibrato},
+    {5, 3.5f, 0.5f, E5},
+    {6, 0, 0.5f, D5},
+    {6, 0.5f, 0.5f, E5},
+    {6, 1, 0.5f, D5},
+    {6, 1.5f, 0.5f, B4},
+    {6, 2, 1, A4},
+    {6, 3, 0.5f, G4},
     {6, 3.5f, 0.5f, A4},
-    {7, 0, 1.5f, B4}, {7, 1.5f, 0.5f, A4}, {7, 2, 2, E4, kSlide | kVibrato},
+    {7, 0, 1.5f, B4},
+    {7, 1.5f, 0.5f, A4},
+    {7, 2, 2, E4, kSlide | kVibrato},
     // A'': the tune from its high point, ending on a trembling E that leads back to the top.
-    {12, 0, 1, A5, kAccent}, {12, 1, 0.5f, B5}, {12, 1.5f, 0.5f, A5}, {12, 2, 0.5f, G5}, {12, 2.5f, 0.5f, E5},
+    {12, 0, 1, A5, kAccent},
+    {12, 1, 0.5f, B5},
+    {12, 1.5f, 0.5f, A5},
+    {12, 2, 0.5f, G5},
+    {12, 2.5f, 0.5f, E5},
     {12, 3, 1, D5},
-    {13, 0, 0.5f, E5}, {13, 0.5f, 0.5f, G5}, {13, 1, 0.5f, E5}, {13, 1.5f, 0.5f, D5}, {13, 2, 1.5f, B4, kVibrato},
+    {13, 0, 0.5f, E5},
+    {13, 0.5f, 0.5f, G5},
+    {13, 1, 0.5f, E5},
+    {13, 1.5f, 0.5f, D5},
+    {13, 2, 1.5f, B4, kVibrato},
     {13, 3.5f, 0.5f, D5},
-    {14, 0, 1, E5}, {14, 1, 0.5f, D5}, {14, 1.5f, 0.5f, B4}, {14, 2, 1, A4}, {14, 3, 0.5f, B4}, {14, 3.5f, 0.5f, A4},
-    {15, 0, 1, G4}, {15, 1, 0.5f, A4}, {15, 1.5f, 0.5f, G4}, {15, 2, 1.5f, E4, kSlide | kTremolo},
+    {14, 0, 1, E5},
+    {14, 1, 0.5f, D5},
+    {14, 1.5f, 0.5f, B4},
+    {14, 2, 1, A4},
+    {14, 3, 0.5f, B4},
+    {14, 3.5f, 0.5f, A4},
+    {15, 0, 1, G4},
+    {15, 1, 0.5f, A4},
+    {15, 1.5f, 0.5f, G4},
+    {15, 2, 1.5f, E4, kSlide | kTremolo},
 };
 
 // Flute: the B section's tune, then a quiet counter-line under the last phrase.
 constexpr Note kFlute[] = {
-    {8, 0, 2, E5}, {8, 2, 1, D5}, {8, 3, 1, B4},
-    {9, 0, 1.5f, D5}, {9, 1.5f, 0.5f, E5}, {9, 2, 2, G5},
-    {10, 0, 1, A5, kSlide}, {10, 1, 1, G5}, {10, 2, 1, E5}, {10, 3, 1, D5},
+    {8, 0, 2, E5},
+    {8, 2, 1, D5},
+    {8, 3, 1, B4},
+    {9, 0, 1.5f, D5},
+    {9, 1.5f, 0.5f, E5},
+    {9, 2, 2, G5},
+    {10, 0, 1, A5, kSlide},
+    {10, 1, 1, G5},
+    {10, 2, 1, E5},
+    {10, 3, 1, D5},
     {11, 0, 2.75f, E5, kSlide},
-    {12, 0, 3.5f, E4}, {13, 0, 2, D4}, {13, 2, 2, B3}, {14, 0, 2, A3}, {14, 2, 1.75f, B3},
+    {12, 0, 3.5f, E4},
+    {13, 0, 2, D4},
+    {13, 2, 2, B3},
+    {14, 0, 2, A3},
+    {14, 2, 1.75f, B3},
 };
 
 // Rapid strummed runs up or down the mode (the zither's signature sweep) leading into phrases.
@@ -73,8 +146,8 @@ struct Gliss {
   bool up;
 };
 constexpr Gliss kGlisses[] = {
-    {3, 3, 1, E4, D5, true},     // into the answer
-    {11, 3, 1, E6, E5, false},   // the zither takes the tune back from the flute
+    {3, 3, 1, E4, D5, true},         // into the answer
+    {11, 3, 1, E6, E5, false},       // the zither takes the tune back from the flute
     {15, 3.5f, 0.5f, E4, A4, true},  // back to the top of the loop
 };
 
@@ -260,8 +333,8 @@ struct Render {
     RenderTangGu(118.0f, 0.55f, 12, soft);
     RenderWoodBlock(1180.0f, block);
     RenderWoodBlock(840.0f, blockLow);
-    static constexpr Partial kBell[] = {{1.0f, 0.6f, 2.2f}, {2.32f, 0.3f, 1.3f}, {3.95f, 0.22f, 0.8f},
-                                        {5.41f, 0.12f, 0.5f}, {1.005f, 0.4f, 2.4f}};
+    static constexpr Partial kBell[] = {
+        {1.0f, 0.6f, 2.2f}, {2.32f, 0.3f, 1.3f}, {3.95f, 0.22f, 0.8f}, {5.41f, 0.12f, 0.5f}, {1.005f, 0.4f, 2.4f}};
     RenderPartials(2160.0f, kBell, 5, 2.4f, bell);
     for (int bar = 0; bar < kBars; ++bar) {
       SampleAt(deep, meter.At(bar, 0), 0.62f * Dynamics(), 0.0f, 0.12f);
@@ -289,7 +362,8 @@ struct Render {
     const int start = meter.At(8, 0), piece = Frames(1.0);
     for (int from = 0; from < static_cast<int>(pad.size()); from += piece) {
       const int n = std::min(piece, static_cast<int>(pad.size()) - from);
-      score.At(start + from, [this, start, from, n] { mix.Add(pad.data() + from, n, start + from, 0.05f, 0.0f, 0.6f); });
+      score.At(start + from,
+               [this, start, from, n] { mix.Add(pad.data() + from, n, start + from, 0.05f, 0.0f, 0.6f); });
     }
   }
 };

@@ -37,7 +37,7 @@ struct Note {
 
 enum NoteStyle : uint8_t {
   kPlain = 0,
-  kSlide = 1,    // slides up a whole tone onto the note
+  kSlide = 1,  // slides up a whole tone onto the note
   kVibrato = 2,
   kTremolo = 4,  // the note is re-struck rapidly while it lasts
   kAccent = 8,
@@ -53,8 +53,9 @@ class Score {
     events_.push_back({frame, static_cast<int>(events_.size()), std::function<void()>(std::forward<Fn>(play))});
   }
   void Play() {
-    std::sort(events_.begin(), events_.end(),
-              [](const Event& a, const Event& b) { return a.frame != b.frame ? a.frame < b.frame : a.order < b.order; });
+    std::sort(events_.begin(), events_.end(), [](const Event& a, const Event& b) {
+      return a.frame != b.frame ? a.frame < b.frame : a.order < b.order;
+    });
     for (const Event& e : events_) e.play();
     events_.clear();
   }

@@ -11,7 +11,8 @@ namespace art::audio {
 
 namespace {
 
-constexpr Partial kMalletBell[] = {{1.0f, 0.8f, 1.0f}, {2.0f, 0.22f, 0.5f}, {3.01f, 0.12f, 0.3f}, {5.43f, 0.08f, 0.15f}};
+constexpr Partial kMalletBell[] = {
+    {1.0f, 0.8f, 1.0f}, {2.0f, 0.22f, 0.5f}, {3.01f, 0.12f, 0.3f}, {5.43f, 0.08f, 0.15f}};
 
 }  // namespace
 
@@ -79,7 +80,8 @@ void AddImpact(Mix& mix, int start, float hz, float gain, uint32_t seed) {
   for (int i = 0; i < n; ++i) {
     const int k = i / kFactor;
     const float t = static_cast<float>(i % kFactor) * (1.0f / kFactor);
-    v[static_cast<size_t>(i)] = low[static_cast<size_t>(k)] + (low[static_cast<size_t>(k + 1)] - low[static_cast<size_t>(k)]) * t;
+    v[static_cast<size_t>(i)] =
+        low[static_cast<size_t>(k)] + (low[static_cast<size_t>(k + 1)] - low[static_cast<size_t>(k)]) * t;
   }
   // The smack: low-passed noise, gone within 60 ms.
   Noise noise(seed);
@@ -101,7 +103,9 @@ void AddWhoosh(Mix& mix, int start, float seconds, float fromHz, float toHz, flo
   Noise noise(seed);
   Biquad bl, br;
   const float ratio = toHz / fromHz;
-  auto envAt = [n](int i) { return std::sin(kPi * std::pow(static_cast<float>(std::min(i, n)) / static_cast<float>(n), 0.7f)); };
+  auto envAt = [n](int i) {
+    return std::sin(kPi * std::pow(static_cast<float>(std::min(i, n)) / static_cast<float>(n), 0.7f));
+  };
   // Filter and envelope move in blocks of 32 samples: smooth to the ear, a thirtieth of the cost.
   float env = 0, envStep = 0;
   for (int i = 0; i < n; ++i) {

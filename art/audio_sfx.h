@@ -11,8 +11,22 @@
 
 namespace art::audio {
 
-enum : int { kG4 = 67, kA4 = 69, kB4 = 71, kD5 = 74, kE5 = 76, kG5 = 79, kA5 = 81, kB5 = 83, kD6 = 86, kE6 = 88,
-             kG6 = 91, kA6 = 93, kB6 = 95, kD7 = 98 };
+enum : int {
+  kG4 = 67,
+  kA4 = 69,
+  kB4 = 71,
+  kD5 = 74,
+  kE5 = 76,
+  kG5 = 79,
+  kA5 = 81,
+  kB5 = 83,
+  kD6 = 86,
+  kE6 = 88,
+  kG6 = 91,
+  kA6 = 93,
+  kB6 = 95,
+  kD7 = 98
+};
 
 // Scattered high bell pings across the stereo field, thinning out over `seconds`.
 void AddSparkles(Mix& mix, int start, float seconds, int count, float gain, uint32_t seed);

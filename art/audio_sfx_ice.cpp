@@ -24,16 +24,16 @@ struct IceBreak {
   float seconds;
   uint32_t seed;
   float crackGain;
-  float secondCrack;   // seconds after the first; 0 for none
+  float secondCrack;  // seconds after the first; 0 for none
   float thunkHz, thunkGain;
   Band bands[3];
   float shatterT60;
   float ringHz;
   Partial ring[4];
   int shards;
-  float shardSpread;   // seconds over which shards keep falling
+  float shardSpread;  // seconds over which shards keep falling
   float shardLowHz, shardHighHz;
-  bool shardsFall;     // shard pitches step downwards, like pieces bouncing away
+  bool shardsFall;  // shard pitches step downwards, like pieces bouncing away
 };
 
 // Any of the four may play for any block, so all four are mastered to the same loudness: by their
@@ -112,8 +112,8 @@ void AddShards(Mix& mix, const IceBreak& b) {
     } else {
       hz = rnd.Uniform(b.shardLowHz, b.shardHighHz);
     }
-    const Partial tink[] = {{1.0f, 1.0f, rnd.Uniform(0.05f, 0.14f)}, {1.58f + rnd.Uniform(0.0f, 0.2f), 0.5f, 0.05f},
-                            {2.9f, 0.2f, 0.03f}};
+    const Partial tink[] = {
+        {1.0f, 1.0f, rnd.Uniform(0.05f, 0.14f)}, {1.58f + rnd.Uniform(0.0f, 0.2f), 0.5f, 0.05f}, {2.9f, 0.2f, 0.03f}};
     RenderPartials(hz, tink, 3, 0.2f, v);
     const float g = 0.34f * (1.0f - 0.55f * u) * rnd.Uniform(0.5f, 1.0f);
     mix.Add(v, Frames(t), g, rnd.Uniform(-0.85f, 0.85f), 0.4f);
@@ -140,23 +140,73 @@ Pcm RenderIceBreak(const IceBreak& b) {
 // 1: bright and crisp. 2: a chunky, lower block. 3: fine and tinkly. 4: a double crack with shards
 // bouncing away downwards.
 constexpr IceBreak kBreaks[4] = {
-    {0.42f, 11, 0.9f, 0, 520.0f, 0.25f, {{3400, 5, 0.9f}, {5200, 6, 0.7f}, {7800, 4, 0.5f}}, 0.08f,
-     2650.0f, {{1.0f, 0.5f, 0.25f}, {1.73f, 0.35f, 0.18f}, {2.61f, 0.25f, 0.12f}, {3.9f, 0.15f, 0.08f}},
-     9, 0.22f, 3000.0f, 7500.0f, false},
-    {0.46f, 23, 1.0f, 0, 380.0f, 0.6f, {{2100, 4, 0.9f}, {3700, 5, 0.6f}, {6100, 4, 0.4f}}, 0.11f,
-     1720.0f, {{1.0f, 0.5f, 0.2f}, {1.59f, 0.35f, 0.16f}, {2.47f, 0.25f, 0.1f}, {3.31f, 0.12f, 0.07f}},
-     6, 0.2f, 2200.0f, 5200.0f, false},
-    {0.52f, 37, 0.6f, 0, 640.0f, 0.12f, {{4600, 7, 0.7f}, {6900, 8, 0.6f}, {9300, 6, 0.4f}}, 0.06f,
-     3350.0f, {{1.0f, 0.45f, 0.3f}, {1.41f, 0.3f, 0.22f}, {2.23f, 0.25f, 0.15f}, {3.07f, 0.15f, 0.1f}},
-     15, 0.34f, 3800.0f, 9000.0f, false},
-    {0.5f, 53, 1.0f, 0.028f, 460.0f, 0.35f, {{2800, 5, 0.8f}, {4400, 6, 0.7f}, {6600, 5, 0.45f}}, 0.09f,
-     2230.0f, {{1.0f, 0.5f, 0.22f}, {1.82f, 0.3f, 0.16f}, {2.71f, 0.22f, 0.11f}, {4.15f, 0.12f, 0.07f}},
-     10, 0.3f, 1900.0f, 6800.0f, true},
+    {0.42f,
+     11,
+     0.9f,
+     0,
+     520.0f,
+     0.25f,
+     {{3400, 5, 0.9f}, {5200, 6, 0.7f}, {7800, 4, 0.5f}},
+     0.08f,
+     2650.0f,
+     {{1.0f, 0.5f, 0.25f}, {1.73f, 0.35f, 0.18f}, {2.61f, 0.25f, 0.12f}, {3.9f, 0.15f, 0.08f}},
+     9,
+     0.22f,
+     3000.0f,
+     7500.0f,
+     false},
+    {0.46f,
+     23,
+     1.0f,
+     0,
+     380.0f,
+     0.6f,
+     {{2100, 4, 0.9f}, {3700, 5, 0.6f}, {6100, 4, 0.4f}},
+     0.11f,
+     1720.0f,
+     {{1.0f, 0.5f, 0.2f}, {1.59f, 0.35f, 0.16f}, {2.47f, 0.25f, 0.1f}, {3.31f, 0.12f, 0.07f}},
+     6,
+     0.2f,
+     2200.0f,
+     5200.0f,
+     false},
+    {0.52f,
+     37,
+     0.6f,
+     0,
+     640.0f,
+     0.12f,
+     {{4600, 7, 0.7f}, {6900, 8, 0.6f}, {9300, 6, 0.4f}},
+     0.06f,
+     3350.0f,
+     {{1.0f, 0.45f, 0.3f}, {1.41f, 0.3f, 0.22f}, {2.23f, 0.25f, 0.15f}, {3.07f, 0.15f, 0.1f}},
+     15,
+     0.34f,
+     3800.0f,
+     9000.0f,
+     false},
+    {0.5f,
+     53,
+     1.0f,
+     0.028f,
+     460.0f,
+     0.35f,
+     {{2800, 5, 0.8f}, {4400, 6, 0.7f}, {6600, 5, 0.45f}},
+     0.09f,
+     2230.0f,
+     {{1.0f, 0.5f, 0.22f}, {1.82f, 0.3f, 0.16f}, {2.71f, 0.22f, 0.11f}, {4.15f, 0.12f, 0.07f}},
+     10,
+     0.3f,
+     1900.0f,
+     6800.0f,
+     true},
 };
 
 }  // namespace
 
-Pcm SynthGlass(int variant) { return RenderIceBreak(kBreaks[std::clamp(variant, 1, 4) - 1]); }
+Pcm SynthGlass(int variant) {
+  return RenderIceBreak(kBreaks[std::clamp(variant, 1, 4) - 1]);
+}
 
 Pcm SynthFall() {
   // A block landing on the stack: a soft knock with a small icy tick on top.

@@ -13,7 +13,9 @@ uint8_t* Put16(uint8_t* p, uint32_t v) {
   return p + 2;
 }
 
-uint8_t* Put32(uint8_t* p, uint32_t v) { return Put16(Put16(p, v & 0xffff), v >> 16); }
+uint8_t* Put32(uint8_t* p, uint32_t v) {
+  return Put16(Put16(p, v & 0xffff), v >> 16);
+}
 
 uint8_t* PutTag(uint8_t* p, const char (&tag)[5]) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(tag[i]);
@@ -35,13 +37,13 @@ std::vector<uint8_t> EncodeWav(const Pcm& pcm) {
   p = Put32(p, 36 + dataBytes);
   p = PutTag(p, "WAVE");
   p = PutTag(p, "fmt ");
-  p = Put32(p, 16);                     // size of the format chunk
-  p = Put16(p, 1);                      // integer PCM
+  p = Put32(p, 16);  // size of the format chunk
+  p = Put16(p, 1);   // integer PCM
   p = Put16(p, channels);
   p = Put32(p, rate);
-  p = Put32(p, rate * channels * 2);    // bytes per second
-  p = Put16(p, channels * 2);           // bytes per frame
-  p = Put16(p, 16);                     // bits per sample
+  p = Put32(p, rate * channels * 2);  // bytes per second
+  p = Put16(p, channels * 2);         // bytes per frame
+  p = Put16(p, 16);                   // bits per sample
   p = PutTag(p, "data");
   p = Put32(p, dataBytes);
   for (size_t i = 0; i < samples; ++i) p = Put16(p, static_cast<uint16_t>(pcm.samples[i]));

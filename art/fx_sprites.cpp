@@ -55,13 +55,13 @@ SpriteSvg SparkleRainbow() {
   std::string halo = s.Radial(64, 64, 62, {{0, Hex(0xfff6c9), 0.9}, {0.4, Hex(0xffb0e0), 0.35}, {1, Hex(0xb068ff), 0}});
   s.Circle(64, 64, 62, Fill(halo));
   std::string spectrum = s.Linear(14, 14, 114, 114,
-                              {{0, kSpectrum[0]},
-                               {0.2, kSpectrum[1]},
-                               {0.36, kSpectrum[2]},
-                               {0.52, kSpectrum[3]},
-                               {0.68, kSpectrum[4]},
-                               {0.84, kSpectrum[5]},
-                               {1, kSpectrum[6]}});
+                                  {{0, kSpectrum[0]},
+                                   {0.2, kSpectrum[1]},
+                                   {0.36, kSpectrum[2]},
+                                   {0.52, kSpectrum[3]},
+                                   {0.68, kSpectrum[4]},
+                                   {0.84, kSpectrum[5]},
+                                   {1, kSpectrum[6]}});
   s.Path(SymbolPath("rainbow", 64, 64, 116), Fill(spectrum));
   s.Path(SymbolPath("rainbow", 64, 64, 56), Fill(kWhite));
   return std::move(s).Finish();

@@ -86,7 +86,8 @@ SpriteSvg IconPlaySprite() {
   // A play triangle with rounded corners, its weight centred a little right of its box's middle,
   // as the eye expects of a triangle pointing right.
   Svg s(140, 140);
-  Glyph(s, PathData().M(48, 30).Q(40, 26, 40, 36).L(40, 104).Q(40, 114, 48, 110).L(108, 76).Q(116, 70, 108, 64).Z().str());
+  Glyph(s,
+        PathData().M(48, 30).Q(40, 26, 40, 36).L(40, 104).Q(40, 114, 48, 110).L(108, 76).Q(116, 70, 108, 64).Z().str());
   return std::move(s).Finish();
 }
 

@@ -175,8 +175,10 @@ void BM_GreedyWholeBoard(benchmark::State& state) {
     benchmark::DoNotOptimize(points);
   }
   state.SetItemsProcessed(state.iterations());
-  state.counters["taps/board"] = benchmark::Counter(static_cast<double>(taps) / static_cast<double>(state.iterations()));
-  state.counters["score/board"] = benchmark::Counter(static_cast<double>(score) / static_cast<double>(state.iterations()));
+  state.counters["taps/board"] =
+      benchmark::Counter(static_cast<double>(taps) / static_cast<double>(state.iterations()));
+  state.counters["score/board"] =
+      benchmark::Counter(static_cast<double>(score) / static_cast<double>(state.iterations()));
 }
 
 }  // namespace

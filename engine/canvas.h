@@ -10,7 +10,7 @@ class Canvas : public Component {
   // Pixels per layout unit. The game sets it for its normal layer; with matchHeight the engine keeps
   // it at screen height / referenceHeight every frame (the top layer's rule).
   float scaleFactor = 1;
-  int sortOrder = 0;          // lower draws first; world-space objects draw at kWorldSortOrder
+  int sortOrder = 0;  // lower draws first; world-space objects draw at kWorldSortOrder
   bool matchHeight = false;
   float referenceHeight = 2560;
   void Load(const nlohmann::json& fields, TemplateContext& ctx) override;

@@ -6,9 +6,13 @@
 
 namespace engine {
 
-Component::~Component() { lifetime_.Expire(); }
+Component::~Component() {
+  lifetime_.Expire();
+}
 
-World& Component::world() const { return object_->world(); }
+World& Component::world() const {
+  return object_->world();
+}
 
 bool Component::isActiveAndEnabled() const {
   return enabled_ && !destroyed_ && object_ && object_->activeInHierarchy();
@@ -28,16 +32,28 @@ void Component::SetEnabled(bool enabled) {
   }
 }
 
-void Component::StartRoutine(Routine routine) { world().StartRoutine(this, std::move(routine)); }
-void Component::StopAllRoutines() { world().StopRoutines(this); }
-int Component::RunningRoutines() const { return object_->world().CountRoutines(this); }
+void Component::StartRoutine(Routine routine) {
+  world().StartRoutine(this, std::move(routine));
+}
+void Component::StopAllRoutines() {
+  world().StopRoutines(this);
+}
+int Component::RunningRoutines() const {
+  return object_->world().CountRoutines(this);
+}
 
 void Component::Invoke(std::string name, float delaySeconds, std::function<void()> fn) {
   world().AddInvoke(this, std::move(name), delaySeconds, std::move(fn));
 }
-void Component::CancelInvoke(std::string_view name) { world().CancelInvoke(this, name); }
-void Component::CancelInvoke() { world().CancelInvoke(this, {}); }
-bool Component::IsInvoking(std::string_view name) const { return object_->world().IsInvoking(this, name); }
+void Component::CancelInvoke(std::string_view name) {
+  world().CancelInvoke(this, name);
+}
+void Component::CancelInvoke() {
+  world().CancelInvoke(this, {});
+}
+bool Component::IsInvoking(std::string_view name) const {
+  return object_->world().IsInvoking(this, name);
+}
 
 void Component::Load(const nlohmann::json&, TemplateContext&) {}
 

@@ -13,8 +13,8 @@
 #include <ostream>
 #include <sstream>
 
-#include "engine/button.h"
 #include "engine/back_key.h"
+#include "engine/button.h"
 #include "engine/describe.h"
 #include "engine/input.h"
 #include "engine/keys.h"

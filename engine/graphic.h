@@ -14,16 +14,16 @@ namespace engine {
 
 // Where an object sits on screen while it is drawn or hit-tested.
 struct Placement {
-  Affine toScreen;                 // own local space (pivot at the origin, y up) → output pixels (y down)
-  Rect local;                      // own rect in local space
-  float alpha = 1;                 // product of the canvas groups above
-  std::optional<Rect> clip;        // output pixels, from the masks above
-  float pixelsPerUnit = 1;         // how many output pixels one local unit covers (for text and particle sizes)
+  Affine toScreen;           // own local space (pivot at the origin, y up) → output pixels (y down)
+  Rect local;                // own rect in local space
+  float alpha = 1;           // product of the canvas groups above
+  std::optional<Rect> clip;  // output pixels, from the masks above
+  float pixelsPerUnit = 1;   // how many output pixels one local unit covers (for text and particle sizes)
 };
 
 class Graphic : public Component {
  public:
-  Color color;                     // tint, alpha included
+  Color color;  // tint, alpha included
   // Multiplied into color by the widget that drives this graphic (a button's pressed or disabled
   // look), so the widget never overwrites the colour that game code or an animator set.
   Color stateTint;
@@ -35,7 +35,7 @@ class Graphic : public Component {
 };
 
 struct PointerEventData {
-  Vec2 screen;                     // output pixels, y down
+  Vec2 screen;  // output pixels, y down
   int pointerId = 0;
 };
 

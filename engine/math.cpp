@@ -1,13 +1,16 @@
 // Colour parsing and transform helpers.
 #include "engine/math.h"
 
-#include <array>
 #include <fmt/format.h>
+
+#include <array>
 #include <string_view>
 
 namespace engine {
 
-std::string Vec2::ToString() const { return fmt::format("({:.2f}, {:.2f})", x, y); }
+std::string Vec2::ToString() const {
+  return fmt::format("({:.2f}, {:.2f})", x, y);
+}
 
 namespace {
 int HexDigit(char c) {
@@ -50,11 +53,20 @@ bool ParseColor(std::string_view text, Color* out) {
   auto byte = [&](size_t i) { return static_cast<uint8_t>(HexDigit(hex[i]) * 16 + HexDigit(hex[i + 1])); };
   auto nib = [&](size_t i) { return static_cast<uint8_t>(HexDigit(hex[i]) * 17); };
   switch (hex.size()) {
-    case 3: *out = Color::FromBytes(nib(0), nib(1), nib(2)); return true;
-    case 4: *out = Color::FromBytes(nib(0), nib(1), nib(2), nib(3)); return true;
-    case 6: *out = Color::FromBytes(byte(0), byte(2), byte(4)); return true;
-    case 8: *out = Color::FromBytes(byte(0), byte(2), byte(4), byte(6)); return true;
-    default: return false;
+    case 3:
+      *out = Color::FromBytes(nib(0), nib(1), nib(2));
+      return true;
+    case 4:
+      *out = Color::FromBytes(nib(0), nib(1), nib(2), nib(3));
+      return true;
+    case 6:
+      *out = Color::FromBytes(byte(0), byte(2), byte(4));
+      return true;
+    case 8:
+      *out = Color::FromBytes(byte(0), byte(2), byte(4), byte(6));
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -102,16 +102,20 @@ void MediaSystem::AnimatePhase(World& world) {
   for (size_t i = 0; i < particles_.size(); ++i)
     if (ParticleSystem* p = particles_[i]) {
       const float dt = p->settings().unscaledTime ? realDt : gameDt;
-      if (!p->settings().loop) p->Simulate(dt);
-      else if (pace > 0) p->Simulate(dt * pace);
+      if (!p->settings().loop)
+        p->Simulate(dt);
+      else if (pace > 0)
+        p->Simulate(dt * pace);
     }
 
   bool animating = false, effects = false, ambient = false;
   for (Animator* a : animators_) animating = animating || (a && a->IsPlaying() && a->isActiveAndEnabled());
   for (ParticleSystem* p : particles_) {
     if (!p || !p->IsAlive() || !p->isActiveAndEnabled()) continue;
-    if (!p->settings().loop) effects = true;
-    else if (pace > 0) ambient = true;  // held still, it draws the same picture every frame
+    if (!p->settings().loop)
+      effects = true;
+    else if (pace > 0)
+      ambient = true;  // held still, it draws the same picture every frame
   }
   const bool busy = animating || effects || ambient;
   onlyAmbientMoved_ = ambient && !animating && !effects;

@@ -192,5 +192,4 @@ void Object::Destroy() {
   world_->RequestDestroy(this);
 }
 
-
 }  // namespace engine

@@ -16,6 +16,8 @@ std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) cons
   return it->second();
 }
 
-bool ComponentRegistry::Has(std::string_view name) const { return factories_.find(name) != factories_.end(); }
+bool ComponentRegistry::Has(std::string_view name) const {
+  return factories_.find(name) != factories_.end();
+}
 
 }  // namespace engine

@@ -48,6 +48,8 @@ void WaitUntil::await_suspend(Routine::Handle h) noexcept {
   Park(h, std::move(w));
 }
 
-void NextFrame::await_suspend(Routine::Handle h) noexcept { Park(h, RoutineWait{}); }
+void NextFrame::await_suspend(Routine::Handle h) noexcept {
+  Park(h, RoutineWait{});
+}
 
 }  // namespace engine

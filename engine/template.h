@@ -27,7 +27,7 @@ class Component;
 class Resources;
 
 struct Template {
-  std::string path;        // resource path, e.g. "Prefab/ui/btn_cell"
+  std::string path;  // resource path, e.g. "Prefab/ui/btn_cell"
   nlohmann::json root;
 };
 

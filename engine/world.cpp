@@ -27,7 +27,9 @@ struct World::InvokeEntry {
   bool done = false;
 };
 
-World::World() : previous_(g_current) { g_current = this; }
+World::World() : previous_(g_current) {
+  g_current = this;
+}
 
 World::~World() {
   for (auto& t : tasks_) t->killed = true;
@@ -38,8 +40,12 @@ World::~World() {
   if (g_current == this) g_current = previous_;
 }
 
-World* World::Current() { return g_current; }
-World& World::Get() { return *g_current; }
+World* World::Current() {
+  return g_current;
+}
+World& World::Get() {
+  return *g_current;
+}
 
 Object* World::CreateObject(std::string name, Object* parent) {
   std::unique_ptr<Object> o(new Object(this, std::move(name)));
@@ -106,12 +112,20 @@ std::unique_ptr<Object> World::ReleaseRoot(Object* o) {
   return self;
 }
 
-void World::RemoveSystem(FrameSystem* s) { std::erase(systems_, s); }
+void World::RemoveSystem(FrameSystem* s) {
+  std::erase(systems_, s);
+}
 
-void World::RegisterComponent(Component* c) { components_.push_back(c); }
+void World::RegisterComponent(Component* c) {
+  components_.push_back(c);
+}
 
-void World::RequestDestroy(Object* o) { destroyQueue_.push_back(o); }
-void World::RequestDestroy(Component* c) { destroyComponentQueue_.push_back(c); }
+void World::RequestDestroy(Object* o) {
+  destroyQueue_.push_back(o);
+}
+void World::RequestDestroy(Component* c) {
+  destroyComponentQueue_.push_back(c);
+}
 
 void World::SetScreenSize(int w, int h) {
   if (w <= 0 || h <= 0) return;
@@ -130,7 +144,9 @@ Vec2 World::WorldToScreen(Vec2 w) const {
   return {screenW_ * 0.5f + w.x * ppu, screenH_ * 0.5f - w.y * ppu};
 }
 
-bool World::TakeDirty() { return std::exchange(dirty_, false); }
+bool World::TakeDirty() {
+  return std::exchange(dirty_, false);
+}
 
 void World::SetPaused(PauseReason reason, bool paused) {
   const bool was = pauseReasons_ != 0;
@@ -256,18 +272,23 @@ void World::RunRoutines() {
     if (time_.frameCount <= w.frame) continue;
     bool ready = false;
     switch (w.kind) {
-      case RoutineWait::Kind::NextFrame: ready = true; break;
-      case RoutineWait::Kind::Seconds: ready = time_.time + kTimeEpsilon >= w.until; break;
-      case RoutineWait::Kind::Until: ready = !w.condition || w.condition(); break;
+      case RoutineWait::Kind::NextFrame:
+        ready = true;
+        break;
+      case RoutineWait::Kind::Seconds:
+        ready = time_.time + kTimeEpsilon >= w.until;
+        break;
+      case RoutineWait::Kind::Until:
+        ready = !w.condition || w.condition();
+        break;
     }
     if (ready && !t->killed) ResumeTask(t);
   }
 }
 
 void World::ReapTasks() {
-  std::erase_if(tasks_, [](const std::unique_ptr<RoutineTask>& t) {
-    return !t->running && (t->killed || t->top.done());
-  });
+  std::erase_if(tasks_,
+                [](const std::unique_ptr<RoutineTask>& t) { return !t->running && (t->killed || t->top.done()); });
 }
 
 double World::NextTimedWake() const {
@@ -278,8 +299,10 @@ double World::NextTimedWake() const {
   };
   for (auto& t : tasks_) {
     if (t->killed || t->top.done()) continue;
-    if (t->wait.kind == RoutineWait::Kind::Seconds) consider(t->wait.until);
-    else consider(time_.time);  // next frame or a condition: wake at once
+    if (t->wait.kind == RoutineWait::Kind::Seconds)
+      consider(t->wait.until);
+    else
+      consider(time_.time);  // next frame or a condition: wake at once
   }
   for (auto& e : invokes_)
     if (!e.get()->done) consider(e->due);

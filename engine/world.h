@@ -22,14 +22,14 @@ class Component;
 class Resources;
 
 struct Time {
-  double time = 0;             // game time in seconds (scaled)
+  double time = 0;  // game time in seconds (scaled)
   double unscaledTime = 0;
-  float deltaTime = 0;         // duration of the current frame (scaled)
+  float deltaTime = 0;  // duration of the current frame (scaled)
   float unscaledDeltaTime = 0;
-  float timeScale = 1;         // 0 while the game is paused (World::SetPaused)
+  float timeScale = 1;  // 0 while the game is paused (World::SetPaused)
   long long frameCount = 0;
   int targetFrameRate = 60;
-  int sleepTimeout = -1;       // -1: the screen never sleeps
+  int sleepTimeout = -1;  // -1: the screen never sleeps
   // Speed of looping particle systems (snow, sparkles), 0 to 1. The windowed loop eases it to 0
   // when a screen has been left alone, so that a screen at rest draws nothing new; at 0 they hold
   // still and no longer keep the frame loop awake.
@@ -42,7 +42,7 @@ enum class PauseReason : uint8_t { Focus = 1, Game = 2 };
 
 // Pointer state as game code polls it (the tap effect asks whether the button went down this frame).
 struct PointerState {
-  Vec2 position;               // output pixels, y down
+  Vec2 position;  // output pixels, y down
   bool held = false;
   bool downThisFrame = false;
   bool upThisFrame = false;
@@ -50,7 +50,7 @@ struct PointerState {
 
 struct PointerEvent {
   enum class Type { Down, Up, Move } type = Type::Down;
-  Vec2 position;               // output pixels, y down
+  Vec2 position;  // output pixels, y down
   int pointerId = 0;
 };
 
@@ -178,7 +178,7 @@ class World {
   std::vector<PointerEvent> pointerQueue_;
   std::vector<PointerEvent> pointerScratch_;
   std::vector<std::unique_ptr<Object>> roots_;
-  std::vector<Component*> components_;          // creation order; null once destroyed
+  std::vector<Component*> components_;  // creation order; null once destroyed
   std::vector<Object*> destroyQueue_;
   std::vector<Component*> destroyComponentQueue_;
   std::vector<std::unique_ptr<RoutineTask>> tasks_;

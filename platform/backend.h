@@ -26,23 +26,23 @@ struct SvgImage {
   uint64_t id = 0;
   std::string name;  // "atlas/sprite", for messages and the gallery
   std::string svg;
-  float width = 0;   // natural size in layout units
+  float width = 0;  // natural size in layout units
   float height = 0;
 };
 
 struct SpriteCmd {
   const SvgImage* image = nullptr;
-  RectF dst;                 // unrotated destination
-  float rotationDeg = 0;     // clockwise, around the centre of dst
-  Color8 tint;               // multiplies the picture, alpha included
-  float fillH = 1;           // horizontal fill from the left, 0..1
+  RectF dst;              // unrotated destination
+  float rotationDeg = 0;  // clockwise, around the centre of dst
+  Color8 tint;            // multiplies the picture, alpha included
+  float fillH = 1;        // horizontal fill from the left, 0..1
 };
 
 struct TextRun {
-  std::string text;          // UTF-8
+  std::string text;  // UTF-8
   float sizePx = 0;
   Color8 color;
-  bool bold = false;         // <b> in rich text; TextCmd::bold makes the whole block bold
+  bool bold = false;  // <b> in rich text; TextCmd::bold makes the whole block bold
   bool operator==(const TextRun&) const = default;
 };
 
@@ -54,14 +54,14 @@ struct TextCmd {
   RectF box;
   HAlign halign = HAlign::Center;
   VAlign valign = VAlign::Middle;
-  bool wrap = true;          // break lines at the box width (Chinese may break between any two characters)
+  bool wrap = true;  // break lines at the box width (Chinese may break between any two characters)
   bool bold = false;
   float lineSpacing = 1.0f;
   Color8 outline{0, 0, 0, 0};  // alpha 0: no outline
   float outlinePx = 0;
-  Color8 shadow{0, 0, 0, 0};   // alpha 0: no shadow
+  Color8 shadow{0, 0, 0, 0};  // alpha 0: no shadow
   float shadowDyPx = 0;
-  float alpha = 1;           // multiplies every run's colour
+  float alpha = 1;  // multiplies every run's colour
 };
 
 struct FillCmd {
@@ -74,7 +74,7 @@ struct DrawCmd {
   SpriteCmd sprite;
   TextCmd text;
   FillCmd fill;
-  std::optional<RectF> clip; // scissor in output pixels
+  std::optional<RectF> clip;  // scissor in output pixels
 };
 
 struct DrawList {
@@ -89,8 +89,8 @@ bool SameDrawing(const DrawList& a, const DrawList& b);
 // What the renderer's caches did, for tests and benchmarks (a rasterisation is a cache miss).
 struct RenderStats {
   uint64_t frames = 0;
-  uint64_t spriteRasters = 0;  // SVG pictures rasterised
-  uint64_t textRasters = 0;    // text blocks laid out and rendered to textures
+  uint64_t spriteRasters = 0;   // SVG pictures rasterised
+  uint64_t textRasters = 0;     // text blocks laid out and rendered to textures
   uint64_t spriteDiskHits = 0;  // pictures read from the disk cache instead of rasterised
   int standInSprites = 0;       // sprites of the last frame drawn from a raster of another size (resizing)
   size_t hiddenCmds = 0;        // commands of the last frame skipped: an opaque picture covered them all
@@ -111,7 +111,7 @@ struct TextMetrics {
 class Renderer {
  public:
   virtual ~Renderer() = default;
-  virtual int Width() const = 0;    // output pixels (high-DPI aware)
+  virtual int Width() const = 0;  // output pixels (high-DPI aware)
   virtual int Height() const = 0;
   virtual void Render(const DrawList& list) = 0;
   virtual void Present() = 0;
@@ -143,7 +143,8 @@ class AudioDevice {
  public:
   virtual ~AudioDevice() = default;
   // `source` names the player for records ("bgm", "sfx", "ui", "oneshot").
-  virtual VoiceId Play(const std::shared_ptr<const ClipData>& clip, float volume, bool loop, const std::string& source) = 0;
+  virtual VoiceId Play(const std::shared_ptr<const ClipData>& clip, float volume, bool loop,
+                       const std::string& source) = 0;
   virtual void Stop(VoiceId voice) = 0;
   virtual void SetVolume(VoiceId voice, float volume) = 0;
   virtual bool IsPlaying(VoiceId voice) const = 0;
@@ -178,18 +179,40 @@ class AudioDevice {
 
 struct Event {
   enum class Type {
-    PointerDown, PointerUp, PointerMove,
+    PointerDown,
+    PointerUp,
+    PointerMove,
     // The mouse moved with no button held (never a finger); PointerLeave: it left the window.
-    PointerHover, PointerLeave,
+    PointerHover,
+    PointerLeave,
     KeyDown,
-    Quit, Resized, FocusLost, FocusGained, WillEnterBackground, DidEnterForeground, RenderReset
+    Quit,
+    Resized,
+    FocusLost,
+    FocusGained,
+    WillEnterBackground,
+    DidEnterForeground,
+    RenderReset
   } type = Type::Quit;
-  float x = 0, y = 0;        // output pixels, for pointer events; Resized: the new output width, height
-  int pointerId = 0;         // 0 mouse, 1.. fingers
+  float x = 0, y = 0;  // output pixels, for pointer events; Resized: the new output width, height
+  int pointerId = 0;   // 0 mouse, 1.. fingers
   // A gamepad's D-pad gives the arrows, A gives Confirm and B gives Back. Confirm: Enter or Space;
   // Prop1..3: the keys 1, 2, 3; BackTab: Shift+Tab.
   enum class Key {
-    None, Escape, Back, Other, Up, Down, Left, Right, Confirm, Tab, BackTab, Prop1, Prop2, Prop3
+    None,
+    Escape,
+    Back,
+    Other,
+    Up,
+    Down,
+    Left,
+    Right,
+    Confirm,
+    Tab,
+    BackTab,
+    Prop1,
+    Prop2,
+    Prop3
   } key = Key::None;
 };
 

@@ -50,8 +50,7 @@ void DeferredAudio::SetVolume(VoiceId voice, float volume) {
 }
 
 bool DeferredAudio::IsPlaying(VoiceId voice) const {
-  if (!device_)
-    return std::any_of(waiting_.begin(), waiting_.end(), [&](const Waiting& w) { return w.id == voice; });
+  if (!device_) return std::any_of(waiting_.begin(), waiting_.end(), [&](const Waiting& w) { return w.id == voice; });
   const VoiceId id = DeviceId(voice);
   return id != 0 && device_->IsPlaying(id);
 }

@@ -23,7 +23,8 @@ class DeferredAudio final : public AudioDevice {
   void Open();
   bool isOpen() const { return device_ != nullptr; }
 
-  VoiceId Play(const std::shared_ptr<const ClipData>& clip, float volume, bool loop, const std::string& source) override;
+  VoiceId Play(const std::shared_ptr<const ClipData>& clip, float volume, bool loop,
+               const std::string& source) override;
   void Stop(VoiceId voice) override;
   void SetVolume(VoiceId voice, float volume) override;
   bool IsPlaying(VoiceId voice) const override;

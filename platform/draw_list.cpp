@@ -15,8 +15,8 @@ bool SameDrawing(const DrawCmd& a, const DrawCmd& b) {
       return a.fill.dst == b.fill.dst && a.fill.color == b.fill.color;
     case DrawCmd::Kind::Text: {
       const auto &x = a.text, &y = b.text;
-      return x.runs == y.runs && x.box == y.box && x.halign == y.halign && x.valign == y.valign &&
-             x.wrap == y.wrap && x.bold == y.bold && x.lineSpacing == y.lineSpacing && x.outline == y.outline &&
+      return x.runs == y.runs && x.box == y.box && x.halign == y.halign && x.valign == y.valign && x.wrap == y.wrap &&
+             x.bold == y.bold && x.lineSpacing == y.lineSpacing && x.outline == y.outline &&
              x.outlinePx == y.outlinePx && x.shadow == y.shadow && x.shadowDyPx == y.shadowDyPx && x.alpha == y.alpha;
     }
   }

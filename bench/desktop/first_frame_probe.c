@@ -11,7 +11,10 @@ int main(int argc, char** argv) {
   }
   double settle = atof(argv[1]), idle = atof(argv[2]);
   Display* d = XOpenDisplay(NULL);
-  if (!d) { fprintf(stderr, "no X display\n"); return 2; }
+  if (!d) {
+    fprintf(stderr, "no X display\n");
+    return 2;
+  }
   XSetErrorHandler(ignore_errors);
   double t0 = now_ms();
   pid_t pid = fork();
@@ -21,7 +24,10 @@ int main(int argc, char** argv) {
   }
   double first = -1;
   while (now_ms() - t0 < 20000) {
-    if (scan(d, DefaultRootWindow(d), 0, pid) != None) { first = now_ms() - t0; break; }
+    if (scan(d, DefaultRootWindow(d), 0, pid) != None) {
+      first = now_ms() - t0;
+      break;
+    }
     usleep(1000);
   }
   sleep((unsigned)settle);
@@ -35,7 +41,6 @@ int main(int argc, char** argv) {
   usleep(300000);
   kill(pid, SIGKILL);
   waitpid(pid, NULL, 0);
-  printf("{\"first_frame_ms\": %.1f, \"peak_rss_mib\": %.1f, \"idle_cpu_s\": %.3f}\n", first, hwm / 1024.0,
-         c1 - c0);
+  printf("{\"first_frame_ms\": %.1f, \"peak_rss_mib\": %.1f, \"idle_cpu_s\": %.3f}\n", first, hwm / 1024.0, c1 - c0);
   return first < 0 ? 1 : 0;
 }

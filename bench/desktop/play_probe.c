@@ -54,8 +54,10 @@ static unsigned long long grid_hash(int* flat) {
     if (!row) return 0;
     for (int gx = 0; gx < 24; ++gx) {
       unsigned long p = XGetPixel(row, a.width * gx / 24 + a.width / 48, 0);
-      if (gx == 0 && gy == 0) first = p;
-      else if (p != first) same = 0;
+      if (gx == 0 && gy == 0)
+        first = p;
+      else if (p != first)
+        same = 0;
       h = (h ^ p) * 1099511628211ull;
     }
     XDestroyImage(row);
@@ -99,7 +101,10 @@ static double complete_time(double t0, int x, int y, int w, int h, double ms) {
         unsigned long p = XGetPixel(shots[i], k, j), q = XGetPixel(shots[n - 1], k, j);
         for (int c = 0; c < 24; c += 8) {
           int a = (int)((p >> c) & 255), b = (int)((q >> c) & 255);
-          if (a - b > 24 || b - a > 24) { ++off; break; }
+          if (a - b > 24 || b - a > 24) {
+            ++off;
+            break;
+          }
         }
       }
     if (off * 100 > 3 * w * h) break;
@@ -173,11 +178,20 @@ int main(int argc, char** argv) {
   }
   int W = atoi(argv[1]), H = atoi(argv[2]);
   FILE* script = fopen(argv[3], "r");
-  if (!script) { perror(argv[3]); return 2; }
+  if (!script) {
+    perror(argv[3]);
+    return 2;
+  }
   d = XOpenDisplay(NULL);
-  if (!d) { fprintf(stderr, "no X display\n"); return 2; }
+  if (!d) {
+    fprintf(stderr, "no X display\n");
+    return 2;
+  }
   int ev, er, maj, min;
-  if (!XTestQueryExtension(d, &ev, &er, &maj, &min)) { fprintf(stderr, "no XTest on the server\n"); return 2; }
+  if (!XTestQueryExtension(d, &ev, &er, &maj, &min)) {
+    fprintf(stderr, "no XTest on the server\n");
+    return 2;
+  }
   XSetErrorHandler(ignore_errors);
   double t0 = now_ms();
   pid = fork();
@@ -187,7 +201,10 @@ int main(int argc, char** argv) {
   }
   double first = -1;
   while (now_ms() - t0 < 20000) {
-    if ((win = scan(d, DefaultRootWindow(d), 0, pid)) != None) { first = now_ms() - t0; break; }
+    if ((win = scan(d, DefaultRootWindow(d), 0, pid)) != None) {
+      first = now_ms() - t0;
+      break;
+    }
     usleep(1000);
   }
   if (win == None) {
@@ -233,8 +250,10 @@ int main(int argc, char** argv) {
         seed = seed * 1103515245u + 12345u;
         int cy = y0 + (int)((seed >> 8) % (unsigned)rows) * (rows > 1 ? (y1 - y0) / (rows - 1) : 0);
         double t = click(cx, cy);
-        if (t >= 0 && ntaps < 4096) taps[ntaps++] = t;
-        else ++missed;
+        if (t >= 0 && ntaps < 4096)
+          taps[ntaps++] = t;
+        else
+          ++missed;
       }
       play_cpu = cpu_seconds(pid) - c0;
       rss_after = proc_field_kb(pid, "VmRSS:");
@@ -265,7 +284,7 @@ int main(int argc, char** argv) {
   long hwm = proc_field_kb(pid, "VmHWM:");
   kill(pid, SIGTERM);
   siginfo_t info;
-  for (int i = 0; i < 300; ++i) {  /* up to 3 s to end by itself, as a closed window would */
+  for (int i = 0; i < 300; ++i) { /* up to 3 s to end by itself, as a closed window would */
     info.si_pid = 0;
     if (waitid(P_PID, (id_t)pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) break;
     usleep(10000);
@@ -278,11 +297,13 @@ int main(int argc, char** argv) {
   waitpid(pid, NULL, 0);
   double tap_worst = worst(taps, ntaps), resize_worst = worst(resizes, nresizes),
          cpu_worst = worst(resize_cpu, nresizes);
-  printf("{\"first_frame_ms\": %.1f, \"complete_ms\": %.1f, \"play_cpu_s\": %.3f, \"tap_ms_median\": %.1f, \"tap_ms_worst\": %.1f, "
-         "\"taps_unseen\": %d, \"rss_after_mib\": %.1f, \"peak_rss_mib\": %.1f, \"resize_ms_median\": %.1f, "
-         "\"resize_ms_worst\": %.1f, \"resize_cpu_s_median\": %.3f, \"resize_cpu_s_worst\": %.3f, "
-         "\"blank_polls\": %d, \"disk_written_mib\": %.2f}\n",
-         first, complete, play_cpu, median(taps, ntaps), tap_worst, missed, rss_after / 1024.0, hwm / 1024.0,
-         median(resizes, nresizes), resize_worst, median(resize_cpu, nresizes), cpu_worst, blank_polls, written);
+  printf(
+      "{\"first_frame_ms\": %.1f, \"complete_ms\": %.1f, \"play_cpu_s\": %.3f, \"tap_ms_median\": %.1f, "
+      "\"tap_ms_worst\": %.1f, "
+      "\"taps_unseen\": %d, \"rss_after_mib\": %.1f, \"peak_rss_mib\": %.1f, \"resize_ms_median\": %.1f, "
+      "\"resize_ms_worst\": %.1f, \"resize_cpu_s_median\": %.3f, \"resize_cpu_s_worst\": %.3f, "
+      "\"blank_polls\": %d, \"disk_written_mib\": %.2f}\n",
+      first, complete, play_cpu, median(taps, ntaps), tap_worst, missed, rss_after / 1024.0, hwm / 1024.0,
+      median(resizes, nresizes), resize_worst, median(resize_cpu, nresizes), cpu_worst, blank_polls, written);
   return 0;
 }

@@ -39,8 +39,12 @@ static int has_picture(Display* d, Window w) {
     if (!row) return 0;
     for (int gx = 1; gx < 16; ++gx) {
       unsigned long p = XGetPixel(row, a.width * gx / 16, 0);
-      if (!have_first) first = p, have_first = 1;
-      else if (p != first) { distinct = 1; break; }
+      if (!have_first)
+        first = p, have_first = 1;
+      else if (p != first) {
+        distinct = 1;
+        break;
+      }
     }
     XDestroyImage(row);
   }
@@ -70,8 +74,10 @@ static Window scan(Display* d, Window w, int depth, pid_t pid) {
   unsigned n = 0;
   if (!XQueryTree(d, w, &root, &parent, &kids, &n)) return None;
   for (unsigned i = 0; i < n && found == None; ++i) {
-    if (window_pid(d, kids[i]) == pid && has_picture(d, kids[i])) found = kids[i];
-    else found = scan(d, kids[i], depth + 1, pid);
+    if (window_pid(d, kids[i]) == pid && has_picture(d, kids[i]))
+      found = kids[i];
+    else
+      found = scan(d, kids[i], depth + 1, pid);
   }
   if (kids) XFree(kids);
   return found;
@@ -85,7 +91,10 @@ static long proc_field_kb(pid_t pid, const char* key) {
   long v = -1;
   size_t k = strlen(key);
   while (fgets(line, sizeof line, f))
-    if (!strncmp(line, key, k)) { v = atol(line + k + 1); break; }
+    if (!strncmp(line, key, k)) {
+      v = atol(line + k + 1);
+      break;
+    }
   fclose(f);
   return v;
 }
@@ -106,8 +115,10 @@ static double cpu_seconds(pid_t pid) {
   for (char* tok = strtok(p + 1, " "); tok; tok = strtok(NULL, " ")) {
     ++field;
     if (field == 14) ut = strtoul(tok, NULL, 10);
-    if (field == 15) { st = strtoul(tok, NULL, 10); break; }
+    if (field == 15) {
+      st = strtoul(tok, NULL, 10);
+      break;
+    }
   }
   return (double)(ut + st) / sysconf(_SC_CLK_TCK);
 }
-

@@ -31,12 +31,18 @@ CellColor GetSameColor(std::vector<CellColor>& pool, CellColor color) {
 
 CellColor BoardModel::ColorById(int id) {
   switch (id) {
-    case 0: return CellColor::pink;
-    case 1: return CellColor::yellow;
-    case 2: return CellColor::green;
-    case 3: return CellColor::blue;
-    case 4: return CellColor::purple;
-    default: return CellColor::black;
+    case 0:
+      return CellColor::pink;
+    case 1:
+      return CellColor::yellow;
+    case 2:
+      return CellColor::green;
+    case 3:
+      return CellColor::blue;
+    case 4:
+      return CellColor::purple;
+    default:
+      return CellColor::black;
   }
 }
 
@@ -55,8 +61,8 @@ std::vector<CellColor> BoardModel::InitColor(int cellCount, int colorCount) {
 }
 
 bool BoardModel::FitsPair(int index, int x) const {
-  return x >= 0 && x < width_ - 1 && exists_ && index >= 0 && index + 1 < size() - width_ &&
-         !HasObject(index) && !HasObject(index + 1);
+  return x >= 0 && x < width_ - 1 && exists_ && index >= 0 && index + 1 < size() - width_ && !HasObject(index) &&
+         !HasObject(index + 1);
 }
 
 // Drops the block just placed at `index` through the empty slots below it; returns where it rests.
@@ -78,7 +84,8 @@ void BoardModel::CramIn(std::vector<CellColor>& pool, int index, std::vector<Boa
   int restA = SettleDown(index);
   int restB = SettleDown(index + 1);
   if (spawns) {
-    spawns->push_back({static_cast<int16_t>(cellA), static_cast<int16_t>(index), static_cast<int16_t>(restA), a, false});
+    spawns->push_back(
+        {static_cast<int16_t>(cellA), static_cast<int16_t>(index), static_cast<int16_t>(restA), a, false});
     spawns->push_back(
         {static_cast<int16_t>(cellB), static_cast<int16_t>(index + 1), static_cast<int16_t>(restB), b, false});
   }

@@ -11,10 +11,14 @@ using namespace Assets::Scripts::Event;
 
 // Wired as soon as the block exists, not on its first frame: a board built during a frame is
 // tappable in the very next input pass, which runs before any new component's Start.
-void Cell::Awake() { Wire(); }
+void Cell::Awake() {
+  Wire();
+}
 
 // A block whose button was added after it (not the template's order) is wired here instead.
-void Cell::Start() { Wire(); }
+void Cell::Start() {
+  Wire();
+}
 
 void Cell::Wire() {
   if (wired_) return;

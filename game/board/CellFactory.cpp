@@ -147,8 +147,9 @@ CellFactory::Made CellFactory::Instantiate(engine::Object* parent) const {
 
 namespace {
 
-void AddRecipe(engine::Object* o, const ComponentRecipe& rc, size_t node, int imageNode, const std::array<int, 3>& labelNodes,
-               CellFactory::Made& m, std::vector<CellFactory::ButtonFix>& buttons) {
+void AddRecipe(engine::Object* o, const ComponentRecipe& rc, size_t node, int imageNode,
+               const std::array<int, 3>& labelNodes, CellFactory::Made& m,
+               std::vector<CellFactory::ButtonFix>& buttons) {
   if (const auto* r = std::get_if<ImageRecipe>(&rc)) {
     auto* img = o->AddComponent<engine::Image>();
     img->SetEnabled(r->enabled);

@@ -5,8 +5,8 @@
 #include "game/board/CellState.h"
 
 namespace {
-constexpr std::array<std::string_view, kCellColorCount> kColorNames = {
-    "pink", "yellow", "green", "blue", "purple", "rainbow", "grey", "white", "black"};
+constexpr std::array<std::string_view, kCellColorCount> kColorNames = {"pink",    "yellow", "green", "blue", "purple",
+                                                                       "rainbow", "grey",   "white", "black"};
 constexpr std::array<std::string_view, 4> kStateNames = {"empty", "full", "locked", "dead"};
 }  // namespace
 

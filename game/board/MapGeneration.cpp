@@ -40,8 +40,8 @@ void MapManager::BuildCells(const std::vector<BoardSpawn>& spawns) {
     cellObjects_[static_cast<size_t>(s.cell)] = cell;
     if (s.hole) {
       if (dev)
-        SetDebugLabels(cell, fmt::format("-<color=#ff0000>{}</color>", cell->id), fmt::format("-{},{}", cell->x, cell->y),
-                       "-<color=#0000ff>fix</color>", true);
+        SetDebugLabels(cell, fmt::format("-<color=#ff0000>{}</color>", cell->id),
+                       fmt::format("-{},{}", cell->x, cell->y), "-<color=#0000ff>fix</color>", true);
       else
         SetDebugLabels(cell, {}, {}, {}, false);
       continue;
@@ -52,8 +52,8 @@ void MapManager::BuildCells(const std::vector<BoardSpawn>& spawns) {
       cell->id = index;
       cell->object().SetName(std::to_string(index));
       if (dev)
-        SetDebugLabels(cell, fmt::format("-<color=#ff0000>{}</color>", cell->id), fmt::format("-{},{}", cell->x, cell->y),
-                       "-fall", true);
+        SetDebugLabels(cell, fmt::format("-<color=#ff0000>{}</color>", cell->id),
+                       fmt::format("-{},{}", cell->x, cell->y), "-fall", true);
       else
         SetDebugLabels(cell, {}, {}, {}, false);
     }
@@ -69,10 +69,12 @@ bool MapManager::BeginBoard(int column, int row) {
     ClearData();
   }
   if (column < 1 || row < 1) {
-    engine::Log::Error(fmt::format("CreateMap: a board of {} x {} cannot be built; check the level table", column, row));
+    engine::Log::Error(
+        fmt::format("CreateMap: a board of {} x {} cannot be built; check the level table", column, row));
     return false;
   }
-  if (column != 5) engine::Log::Error(fmt::format("CreateMap: the board is built for 5 columns, the level has {}", column));
+  if (column != 5)
+    engine::Log::Error(fmt::format("CreateMap: the board is built for 5 columns, the level has {}", column));
   curColumn = column;
   curRow = row;
   // Blocks cleared from earlier boards wait, inactive, under "Del". Nothing refers to them once a new

@@ -32,7 +32,6 @@ void MapManager::Awake() {
   bus->AddEvent(EventName::ClearMap, EventMethod(this, &MapManager::ClearMap));
 }
 
-
 void MapManager::Update() {
   MoveFall();
   MoveRearrange();
@@ -68,7 +67,9 @@ void MapManager::GetComponent(engine::Object*, ArgPtr) {
   if (engine::Object* r = root_map.get()) engine::Log::Infof("root_map {}", r->rect().anchoredPosition.ToString());
 }
 
-void MapManager::ClearMap(engine::Object*, ArgPtr) { ClearData(); }
+void MapManager::ClearMap(engine::Object*, ArgPtr) {
+  ClearData();
+}
 
 void MapManager::SetMaskActive(bool on) {
   if (engine::Image* m = img_mask.get()) m->object().SetActive(on);
@@ -89,12 +90,24 @@ Cell* MapManager::SlotCell(int index) const {
 }
 
 // Every block sits in the slot its coordinates name, so the neighbour scans reduce to slot look-ups.
-Cell* MapManager::GetTop(const Cell* c) const { return c ? GetCurrent(c->x, c->y + 1) : nullptr; }
-Cell* MapManager::GetDown(const Cell* c) const { return c ? GetCurrent(c->x, c->y - 1) : nullptr; }
-Cell* MapManager::GetLeft(const Cell* c) const { return c ? GetCurrent(c->x - 1, c->y) : nullptr; }
-Cell* MapManager::GetRight(const Cell* c) const { return c ? GetCurrent(c->x + 1, c->y) : nullptr; }
-Cell* MapManager::GetCurrent(int x, int y) const { return SlotCell(model_.IndexOf(x, y)); }
-Cell* MapManager::GetCurrentSp(int x, int y) const { return SlotCell(model_.IndexOf(x, y)); }
+Cell* MapManager::GetTop(const Cell* c) const {
+  return c ? GetCurrent(c->x, c->y + 1) : nullptr;
+}
+Cell* MapManager::GetDown(const Cell* c) const {
+  return c ? GetCurrent(c->x, c->y - 1) : nullptr;
+}
+Cell* MapManager::GetLeft(const Cell* c) const {
+  return c ? GetCurrent(c->x - 1, c->y) : nullptr;
+}
+Cell* MapManager::GetRight(const Cell* c) const {
+  return c ? GetCurrent(c->x + 1, c->y) : nullptr;
+}
+Cell* MapManager::GetCurrent(int x, int y) const {
+  return SlotCell(model_.IndexOf(x, y));
+}
+Cell* MapManager::GetCurrentSp(int x, int y) const {
+  return SlotCell(model_.IndexOf(x, y));
+}
 
 XY MapManager::GetCoordinateByIndex(int index) const {
   const int w = model_.exists() ? model_.width() : curColumn;
@@ -123,15 +136,18 @@ CellFactory::Made MapManager::MakeCellObject() {
   if (!root_map) root_map = world().Find("Map/root_map");
   if (!cellTemplate) cellTemplate = IOManager::Instance()->LoadTemplate(str_cellTemplateName, "btn_cell");
   if (!cellTemplate || !root_map) {
-    engine::Log::Error(fmt::format("board: cannot create a block without {}",
-                                   cellTemplate ? "a board root (Map/img_pvpMask/root_pvp)" : "Prefab/" + str_cellTemplateName));
+    engine::Log::Error(
+        fmt::format("board: cannot create a block without {}",
+                    cellTemplate ? "a board root (Map/img_pvpMask/root_pvp)" : "Prefab/" + str_cellTemplateName));
     return {};
   }
   if (!cellFactory_.prepared()) cellFactory_.Prepare(cellTemplate, world().resources());
   return cellFactory_.Make(root_map.get(), GameSettings::developerMode);
 }
 
-engine::Object* MapManager::CreateCell() { return MakeCellObject().root; }
+engine::Object* MapManager::CreateCell() {
+  return MakeCellObject().root;
+}
 
 engine::Vec2 MapManager::PlacementOf(const Cell* cell, int x, int y) const {
   engine::Vec2 size = cell ? cell->object().rect().sizeDelta : engine::Vec2{0, 0};
@@ -225,7 +241,8 @@ void MapManager::ClearData() {
   if (model_.exists()) {
     if (!del) del = world().Find("Del");
     engine::Object* parking = del.get();
-    if (!parking) engine::Log::Error("board: no scene object \"Del\" to park cleared blocks under; they stay hidden in place");
+    if (!parking)
+      engine::Log::Error("board: no scene object \"Del\" to park cleared blocks under; they stay hidden in place");
     for (int i = 0; i < model_.size(); ++i) {
       if (Cell* c = SlotCell(i)) {
         c->object().SetName("del");

@@ -18,9 +18,9 @@
 #include "engine/ref.h"
 #include "engine/routine.h"
 #include "game/board/BoardModel.h"
-#include "game/board/CellFactory.h"
 #include "game/board/Cell.h"
 #include "game/board/CellColor.h"
+#include "game/board/CellFactory.h"
 #include "game/board/XY.h"
 #include "game/core/EventArgs.h"
 
@@ -189,7 +189,7 @@ class MapManager : public engine::Component {
   BoardModel model_;
   CellFactory cellFactory_;
   std::vector<engine::Ref<Cell>> cellObjects_;  // by model handle
-  uint64_t boardSerial_ = 0;                     // changes whenever a board is built or dropped
+  uint64_t boardSerial_ = 0;                    // changes whenever a board is built or dropped
   bool removing_ = false;
   bool rearrangePause_ = false;
   std::vector<PropRequest> pendingProps_;

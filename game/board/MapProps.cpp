@@ -10,8 +10,9 @@
 //                                                                    its button.
 // So a prop never moves or touches a block that the next-level sequence is destroying, never
 // changes a settled board, and never fights a running removal or motion over the same blocks.
-#include <deque>
 #include <fmt/format.h>
+
+#include <deque>
 
 #include "engine/log.h"
 #include "engine/object.h"
@@ -209,7 +210,8 @@ void MapManager::MoveRearrange() {
   if (moveToCenter) {
     for (size_t k = 0; k < rearrangeCells.size(); ++k) {
       const int32_t pos = static_cast<int32_t>(k);
-      const bool counted = std::find(moveToCenterCount.begin(), moveToCenterCount.end(), pos) != moveToCenterCount.end();
+      const bool counted =
+          std::find(moveToCenterCount.begin(), moveToCenterCount.end(), pos) != moveToCenterCount.end();
       Cell* c = rearrangeCells[k].get();
       if (!c) {
         // Never touch a block that is gone; it has nothing left to gather.

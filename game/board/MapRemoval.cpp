@@ -1,7 +1,8 @@
 // Group selection, removal and scoring: the tap's removal sequence (first block in the tap's own
 // frame, then one every 0.1 s), the drill tap, and the score events.
-#include <algorithm>
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "engine/image.h"
 #include "engine/log.h"
@@ -150,7 +151,9 @@ void MapManager::AddCurLevelScore(int n) {
   }
 }
 
-void MapManager::RefreshUI() { EventCenter::Instance()->DispatchEvent(EventName::RefreshScore); }
+void MapManager::RefreshUI() {
+  EventCenter::Instance()->DispatchEvent(EventName::RefreshScore);
+}
 
 bool MapManager::CompareCellColor(const Cell* cell, CellColor color) const {
   return cell && cell->state != CellState::dead && cell->color == color;

@@ -24,7 +24,9 @@ MapManager* FindMapManager() {
   return nullptr;
 }
 
-nlohmann::json Vec(engine::Vec2 v) { return nlohmann::json::array({v.x, v.y}); }
+nlohmann::json Vec(engine::Vec2 v) {
+  return nlohmann::json::array({v.x, v.y});
+}
 
 nlohmann::json Slot(const MapManager& map, int i) {
   const BoardModel& model = map.model();

@@ -7,9 +7,9 @@
 
 namespace limits {
 
-inline constexpr int32_t kColumns = 5;   // the grid's coordinate rule is built for five columns
-inline constexpr int32_t kMinRows = 5;   // generation and the shuffle read the centre slot 22
-inline constexpr int32_t kMaxRows = 9;   // what the in-game screen's board tray holds
+inline constexpr int32_t kColumns = 5;  // the grid's coordinate rule is built for five columns
+inline constexpr int32_t kMinRows = 5;  // generation and the shuffle read the centre slot 22
+inline constexpr int32_t kMaxRows = 9;  // what the in-game screen's board tray holds
 inline constexpr int32_t kMaxColors = 5;
 // Slots of the tallest board with its extra top row.
 inline constexpr int32_t kMaxSlots = kColumns * (kMaxRows + 1);

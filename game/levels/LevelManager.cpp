@@ -130,8 +130,7 @@ void LevelManager::StartLevel(int32_t curLevel) {
   map->line = LineOf(dic_levels, curLevel);
   map->isFirst = isFirst;
   EventCenter::Instance()->DispatchEvent(EventName::CreateMap, nullptr, map);
-  if (engine::Text* label = txt_level.get())
-    label->SetText(fmt::format("第{0}关", static_cast<int64_t>(curLevel) + 1));
+  if (engine::Text* label = txt_level.get()) label->SetText(fmt::format("第{0}关", static_cast<int64_t>(curLevel) + 1));
   isFirst = false;
 }
 

@@ -46,7 +46,6 @@ void Feedback::Awake() {
   bus->AddEvent(EventName::PlayBreakFX, EventMethod(this, &Feedback::PlayBreakFX));
 }
 
-
 void Feedback::Load(const nlohmann::json& fields, engine::TemplateContext& ctx) {
   std::string path;
   if (engine::ReadString(fields, "go_psRoot", &path))

@@ -41,7 +41,6 @@ void StyleManager::Awake() {
   ModifyStyle(static_cast<Style>(engine::Prefs().GetInt(GameSettings::str_style, static_cast<int>(Style::Night))));
 }
 
-
 void StyleManager::StyleChanged(engine::Object*, ArgPtr arg) {
   auto style = std::dynamic_pointer_cast<ArgStyle>(arg);
   if (!style) {

@@ -1,9 +1,9 @@
 // Loading SDL2_mixer by name on first use.
 #include "platform/sdl/mixer_api.h"
 
-#include "platform/sdl/sdl_handles.h"
-
 #include <dlfcn.h>
+
+#include "platform/sdl/sdl_handles.h"
 
 namespace platform {
 

@@ -193,8 +193,10 @@ std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* er
     drawing.cacheDir = std::filesystem::path(options.cacheDir) / "rasters";
   auto sdlRenderer = std::make_unique<SdlRenderer>(std::move(renderer), std::move(*fonts), drawing);
   std::unique_ptr<AudioDevice> audio;
-  if (options.headless) audio = std::make_unique<RecordingAudio>();
-  else audio = std::make_unique<DeferredAudio>(OpenSound);  // opened by StartSound, after the first frame
+  if (options.headless)
+    audio = std::make_unique<RecordingAudio>();
+  else
+    audio = std::make_unique<DeferredAudio>(OpenSound);  // opened by StartSound, after the first frame
   release.armed = false;
   auto result =
       std::make_unique<SdlWindow>(std::move(window), std::move(surface), std::move(sdlRenderer), std::move(audio));

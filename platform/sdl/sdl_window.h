@@ -38,7 +38,7 @@ class SdlWindow final : public Window {
   void OnWindowEvent(const SDL_WindowEvent& e, std::vector<Event>& out);
   void SetActive(bool active, std::vector<Event>& out);
   int FingerSlot(SDL_FingerID finger, bool release);
-  void RememberWindowed();  // the window's place and size while it is neither full screen nor maximised
+  void RememberWindowed();   // the window's place and size while it is neither full screen nor maximised
   float PointScale() const;  // window points to output pixels (high DPI)
 
   // Declared first so it is destroyed last: the renderer and surface go before the window.

@@ -59,7 +59,7 @@ class SpriteCache {
   uint64_t diskHits() const { return diskHits_; }  // read from the disk cache instead
   size_t cacheBytes() const { return cache_.bytes(); }
   size_t budgetBytes() const { return cache_.budget(); }  // grows with the output's size
-  int standIns() const { return standIns_; }  // draws of this frame from a raster of another size
+  int standIns() const { return standIns_; }              // draws of this frame from a raster of another size
 
  private:
   struct Key {

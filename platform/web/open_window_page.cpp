@@ -74,7 +74,9 @@ std::unique_ptr<AudioDevice> OpenSound() {
 }  // namespace
 
 // A page always has its canvas.
-std::string NoDisplay() { return {}; }
+std::string NoDisplay() {
+  return {};
+}
 
 std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* error) {
   auto fail = [&](std::string why) -> std::unique_ptr<Window> {

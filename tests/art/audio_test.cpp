@@ -54,13 +54,15 @@ int Peak(const art::Pcm& pcm) {
   return peak;
 }
 
-bool IsMusic(const std::string& name) { return name == "yuenangu" || name == "game"; }
+bool IsMusic(const std::string& name) {
+  return name == "yuenangu" || name == "game";
+}
 
 TEST(AudioCatalogue, NamesEveryClipTheGamePlays) {
   const std::vector<std::string> names = art::ClipNames();
-  const std::vector<std::string> expected = {"yuenangu", "game",  "item",  "combo",  "nice",   "hurray",
+  const std::vector<std::string> expected = {"yuenangu", "game",   "item",   "combo",  "nice",   "hurray",
                                              "wow",      "glass1", "glass2", "glass3", "glass4", "fall",
-                                             "kill",     "2kill", "3kill", "nkill"};
+                                             "kill",     "2kill",  "3kill",  "nkill"};
   EXPECT_EQ(std::multiset<std::string>(names.begin(), names.end()),
             std::multiset<std::string>(expected.begin(), expected.end()));
 }
@@ -238,7 +240,9 @@ uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
 uint16_t Le16(const std::vector<uint8_t>& b, size_t at) {
   return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
 }
-std::string Tag(const std::vector<uint8_t>& b, size_t at) { return std::string(b.begin() + at, b.begin() + at + 4); }
+std::string Tag(const std::vector<uint8_t>& b, size_t at) {
+  return std::string(b.begin() + at, b.begin() + at + 4);
+}
 
 TEST(AudioWav, HeaderDescribesTheSamples) {
   struct Case {
@@ -280,7 +284,8 @@ TEST(AudioWav, HeaderDescribesTheSamples) {
 TEST(AudioWav, WritesTheEncodedBytesAndReportsFailure) {
   art::Pcm pcm;
   pcm.samples = {1, 2, 3, 4};
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("frostpop_audio_test-" + std::to_string(getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("frostpop_audio_test-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "tiny.wav").string();
   ASSERT_TRUE(art::WriteWav(pcm, path));
@@ -292,7 +297,8 @@ TEST(AudioWav, WritesTheEncodedBytesAndReportsFailure) {
 }
 
 TEST(AudioExport, RendersEveryClipIntoTheFolder) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("frostpop_audio_export-" + std::to_string(getpid())) / "nested";
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("frostpop_audio_export-" + std::to_string(getpid())) / "nested";
   std::filesystem::remove_all(dir.parent_path());
   const std::vector<std::string> names = art::ClipNames();
   EXPECT_EQ(art::RenderClipsToFolder(dir.string()), static_cast<int>(names.size()));
@@ -307,7 +313,8 @@ TEST(AudioExport, RendersEveryClipIntoTheFolder) {
 
 TEST(AudioExport, ReportsAFolderThatCannotBeCreated) {
   // A regular file stands where the folder should be.
-  const std::filesystem::path blocker = std::filesystem::temp_directory_path() / ("frostpop_audio_blocker-" + std::to_string(getpid()));
+  const std::filesystem::path blocker =
+      std::filesystem::temp_directory_path() / ("frostpop_audio_blocker-" + std::to_string(getpid()));
   std::ofstream(blocker) << "x";
   EXPECT_EQ(art::RenderClipsToFolder((blocker / "sub").string()), 0);
   std::filesystem::remove(blocker);

@@ -1,14 +1,14 @@
 // Sprite atlases: every listed sprite builds, deterministically, in a form the SVG rasteriser draws.
 #include "art/sprites.h"
 
-#include "art/svg.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <regex>
 #include <set>
 #include <string>
+
+#include "art/svg.h"
 
 namespace {
 
@@ -102,12 +102,14 @@ TEST(Sprites, UsedPropIconsAreTheirIconInGrey) {
     EXPECT_EQ(used->width, plain->width);
     EXPECT_EQ(used->svg.size(), plain->svg.size());  // colour for colour, nothing else touched
     int colours = 0;
-    for (auto it = std::sregex_iterator(used->svg.begin(), used->svg.end(), colour); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(used->svg.begin(), used->svg.end(), colour); it != std::sregex_iterator();
+         ++it) {
       ++colours;
       EXPECT_TRUE((*it)[1] == (*it)[2] && (*it)[2] == (*it)[3]) << it->str();
     }
     EXPECT_GT(colours, 0);
-    EXPECT_EQ(std::count(used->svg.begin(), used->svg.end(), '('), std::count(plain->svg.begin(), plain->svg.end(), '('));
+    EXPECT_EQ(std::count(used->svg.begin(), used->svg.end(), '('),
+              std::count(plain->svg.begin(), plain->svg.end(), '('));
     EXPECT_EQ(art::Greyscale("fill=\"url(#a0b1c2)\" stroke=\"#ff0000\""), "fill=\"url(#a0b1c2)\" stroke=\"#8a8a8a\"");
   }
 }

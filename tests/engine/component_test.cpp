@@ -41,8 +41,7 @@ TEST_F(Hooks, LifecycleOrderOnAnActiveObject) {
   EXPECT_EQ(g_calls.back(), "p.OnEnable");  // not destroyed yet
   world.Step(0.1f);
   EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.Start", "p.Update", "p.Update",
-                                               "p.OnDisable", "p.OnEnable", "p.Update", "p.OnDisable",
-                                               "p.OnDestroy"}));
+                                               "p.OnDisable", "p.OnEnable", "p.Update", "p.OnDisable", "p.OnDestroy"}));
 }
 
 TEST_F(Hooks, InactiveObjectDefersAwakeUntilActivated) {
@@ -98,8 +97,8 @@ TEST_F(Hooks, UpdatesRunInCreationOrderAndNewcomersStartNextFrame) {
   world.Step(0.1f);
   // The newcomer wakes inside AddComponent, before its tag is set, so its first hooks read "p".
   EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Start", "b.Start", "a.Update", "spawner.Update", "p.Awake",
-                                               "p.OnEnable", "b.Update", "late.Start", "a.Update",
-                                               "spawner.Update", "b.Update", "late.Update"}));
+                                               "p.OnEnable", "b.Update", "late.Start", "a.Update", "spawner.Update",
+                                               "b.Update", "late.Update"}));
 }
 
 TEST_F(Hooks, ComponentDestroyIsDeferredAndHooksSeeTheObject) {

@@ -1,9 +1,9 @@
 // JSON reading: where errors are reported (line and column in characters), the nesting limit, member order.
+#include "engine/json_util.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "engine/json_util.h"
 
 using engine::ParseJson;
 using engine::ParseOrderedJson;

@@ -1,7 +1,8 @@
 // Scene tree: find rules, activation in the hierarchy, sibling order, re-parenting, deferred destruction.
+#include "engine/object.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/object.h"
 #include "engine/world.h"
 
 using namespace engine;
@@ -25,12 +26,12 @@ TEST_F(Tree, FindRules) {
   };
   const Case cases[] = {
       {"Map", &Tree::map},
-      {"img_mask", &Tree::mask},                     // first in scene order
+      {"img_mask", &Tree::mask},  // first in scene order
       {"Map/img_mask", &Tree::mask},
       {"Other/img_mask", &Tree::otherMask},
       {"Map/img_pvpMask/root_pvp", &Tree::root},
-      {"img_pvpMask/root_pvp", &Tree::root},         // a path may start anywhere
-      {"/Map/img_pvpMask/root_pvp", &Tree::root},    // a leading slash anchors at a root
+      {"img_pvpMask/root_pvp", &Tree::root},       // a path may start anywhere
+      {"/Map/img_pvpMask/root_pvp", &Tree::root},  // a leading slash anchors at a root
   };
   for (const auto& c : cases) EXPECT_EQ(world.Find(c.path), this->*c.expected) << c.path;
   EXPECT_EQ(world.Find("/img_pvpMask/root_pvp"), nullptr);

@@ -1,17 +1,18 @@
 // Templates: trees with rects, components, fields and references; hooks after the tree is complete;
 // bad input reported, never a crash.
+#include "engine/template.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/registry.h"
 #include "engine/resources.h"
-#include "engine/template.h"
 #include "engine/world.h"
 
 using namespace engine;
@@ -129,7 +130,8 @@ TEST_F(Templates, ResourcesParseOnceAndNameTheFaultyFile) {
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("frostpop-res-" + std::to_string(::getpid()));
   fs::create_directories(dir / "Prefab/ui");
-  std::ofstream(dir / "Prefab/ui/good.json") << R"({"name": "good", "children": [{"template": "ui/leaf", "name": "renamed"}]})";
+  std::ofstream(dir / "Prefab/ui/good.json")
+      << R"({"name": "good", "children": [{"template": "ui/leaf", "name": "renamed"}]})";
   std::ofstream(dir / "Prefab/ui/leaf.json") << R"({"name": "leaf", "rect": {"size": [5, 6]}})";
   std::ofstream(dir / "Prefab/ui/broken.json") << "{\n  \"name\": \"x\",\n  \"children\": [ }\n";
   Resources res(dir.string());

@@ -8,8 +8,8 @@
 
 #include "engine/button.h"
 #include "engine/canvas_group.h"
-#include "engine/image.h"
 #include "engine/describe.h"
+#include "engine/image.h"
 #include "engine/register.h"
 #include "engine/slider.h"
 #include "engine/template.h"

@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/button.h"
-#include "engine/image.h"
 #include "engine/describe.h"
+#include "engine/image.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/register.h"
@@ -34,14 +34,19 @@ class BoardCellFactoryTest : public ::testing::Test {
     nlohmann::json j = engine::DescribeObject(o);
     j.erase("path");
     const auto& r = o.rect();
-    j["anchored"] = {r.anchorMin.x, r.anchorMin.y, r.anchorMax.x, r.anchorMax.y, r.pivot.x, r.pivot.y,
+    j["anchored"] = {r.anchorMin.x,        r.anchorMin.y,        r.anchorMax.x, r.anchorMax.y, r.pivot.x, r.pivot.y,
                      r.anchoredPosition.x, r.anchoredPosition.y, r.sizeDelta.x, r.sizeDelta.y, r.scale.x, r.scale.y};
     if (auto* t = o.GetComponent<engine::Text>())
-      j["textStyle"] = {t->fontSize, static_cast<int>(t->alignment), t->richText, t->wrap, t->bold, t->lineSpacing,
-                        t->outlineColor.a, t->outlineWidth, t->shadowColor.a, t->shadowOffset, t->raycastTarget};
+      j["textStyle"] = {t->fontSize,       static_cast<int>(t->alignment),
+                        t->richText,       t->wrap,
+                        t->bold,           t->lineSpacing,
+                        t->outlineColor.a, t->outlineWidth,
+                        t->shadowColor.a,  t->shadowOffset,
+                        t->raycastTarget};
     if (auto* b = o.GetComponent<engine::Button>())
-      j["button"] = {b->interactable, b->pressedScale, b->pressedColor.r, b->normalColor.r, b->disabledColor.r,
-                     b->targetGraphic ? b->targetGraphic->object().name() : std::string("none")};
+      j["button"] = {b->interactable,    b->pressedScale,
+                     b->pressedColor.r,  b->normalColor.r,
+                     b->disabledColor.r, b->targetGraphic ? b->targetGraphic->object().name() : std::string("none")};
     if (auto* i = o.GetComponent<engine::Image>()) j["imageSprite"] = i->sprite() != nullptr;
     nlohmann::json kids = nlohmann::json::array();
     for (const auto& ch : o.children()) kids.push_back(Full(*ch));

@@ -50,9 +50,7 @@ struct EventJournal {
   std::vector<std::string> lines;
   engine::World* world = nullptr;
 
-  void Note(std::string text) {
-    lines.push_back(text + " @" + std::to_string(world ? world->time().frameCount : -1));
-  }
+  void Note(std::string text) { lines.push_back(text + " @" + std::to_string(world ? world->time().frameCount : -1)); }
   void RefreshScore(engine::Object*, ArgPtr) { Note("RefreshScore"); }
   void Combo(engine::Object*, ArgPtr a) {
     auto c = std::dynamic_pointer_cast<Assets::Scripts::Event::ArgComboInfo>(a);
@@ -106,9 +104,13 @@ struct EventJournal {
   }
 };
 
-inline std::optional<CellColor> Letter(char ch) { return CellColorFromLetter(ch); }
+inline std::optional<CellColor> Letter(char ch) {
+  return CellColorFromLetter(ch);
+}
 
-inline char LetterOf(CellColor c) { return CellColorLetter(c); }
+inline char LetterOf(CellColor c) {
+  return CellColorLetter(c);
+}
 
 class BoardTest : public ::testing::Test {
  protected:
@@ -187,7 +189,8 @@ class BoardTest : public ::testing::Test {
     std::vector<std::optional<CellColor>> layout(static_cast<size_t>(width * (rows + 1)));
     for (int r = 0; r <= rows; ++r)
       for (int x = 0; x < width; ++x)
-        layout[static_cast<size_t>(x + width * (rows - r))] = Letter(rowsTopFirst[static_cast<size_t>(r)][static_cast<size_t>(x)]);
+        layout[static_cast<size_t>(x + width * (rows - r))] =
+            Letter(rowsTopFirst[static_cast<size_t>(r)][static_cast<size_t>(x)]);
     map->line = line;
     map->curLevel = level;
     map->BuildBoard(width, rows, layout);

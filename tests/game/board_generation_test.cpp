@@ -123,7 +123,8 @@ TEST_F(BoardGenerationTest, DeveloperLabelsTellHowEachBlockArrived) {
         EXPECT_TRUE(pos.ends_with("-" + std::to_string(i % 5) + "," + std::to_string(i / 5))) << pos;
       } else if (phys.find("-<color=#0000ff>fix</color>") != std::string::npos) {
         ++fixed;
-        EXPECT_EQ(id, "<color=#ff0000>" + std::to_string(i) + "</color>-<color=#ff0000>" + std::to_string(i) + "</color>");
+        EXPECT_EQ(id,
+                  "<color=#ff0000>" + std::to_string(i) + "</color>-<color=#ff0000>" + std::to_string(i) + "</color>");
         EXPECT_EQ(pos, std::to_string(i % 5) + "," + std::to_string(i / 5) + "-" + std::to_string(i % 5) + "," +
                            std::to_string(i / 5));
       } else {
@@ -141,7 +142,8 @@ TEST_F(BoardGenerationTest, DeveloperLabelsTellHowEachBlockArrived) {
   Dispatch(EventName::ClearMap);
   Generate(1);
   for (int i = 0; i < 45; ++i)
-    for (const char* n : {"txt_id", "txt_pos", "txt_physicalPos"}) EXPECT_EQ(map->SlotCell(i)->object().Find(n), nullptr) << n;
+    for (const char* n : {"txt_id", "txt_pos", "txt_physicalPos"})
+      EXPECT_EQ(map->SlotCell(i)->object().Find(n), nullptr) << n;
 }
 
 TEST_F(BoardGenerationTest, ClearDataParksEveryBlockUnderDelAndIsHarmlessTwice) {

@@ -25,9 +25,8 @@ BoardModel FromPicture(const std::vector<std::string>& rowsTopFirst) {
       char ch = rowsTopFirst[static_cast<size_t>(r)][static_cast<size_t>(x)];
       if (ch == '.') continue;
       static const std::map<char, CellColor> kColors = {
-          {'p', CellColor::pink},   {'y', CellColor::yellow},  {'g', CellColor::green},
-          {'b', CellColor::blue},   {'u', CellColor::purple},  {'r', CellColor::rainbow},
-          {'k', CellColor::black},  {'x', CellColor::grey}};
+          {'p', CellColor::pink},   {'y', CellColor::yellow},  {'g', CellColor::green}, {'b', CellColor::blue},
+          {'u', CellColor::purple}, {'r', CellColor::rainbow}, {'k', CellColor::black}, {'x', CellColor::grey}};
       int i = x + width * y;
       m.Place(i, kColors.at(ch));
       if (ch == 'x') m.SetState(i, CellState::dead);
@@ -51,14 +50,29 @@ std::vector<std::string> Picture(const BoardModel& m) {
         continue;
       }
       switch (m.color(i)) {
-        case CellColor::pink: line += 'p'; break;
-        case CellColor::yellow: line += 'y'; break;
-        case CellColor::green: line += 'g'; break;
-        case CellColor::blue: line += 'b'; break;
-        case CellColor::purple: line += 'u'; break;
-        case CellColor::rainbow: line += 'r'; break;
-        case CellColor::black: line += 'k'; break;
-        default: line += '?';
+        case CellColor::pink:
+          line += 'p';
+          break;
+        case CellColor::yellow:
+          line += 'y';
+          break;
+        case CellColor::green:
+          line += 'g';
+          break;
+        case CellColor::blue:
+          line += 'b';
+          break;
+        case CellColor::purple:
+          line += 'u';
+          break;
+        case CellColor::rainbow:
+          line += 'r';
+          break;
+        case CellColor::black:
+          line += 'k';
+          break;
+        default:
+          line += '?';
       }
     }
     out.push_back(line);
@@ -81,13 +95,29 @@ TEST(BoardPool, ProportionsByColourCount) {
   };
   const Case cases[] = {
       {45, 3, {{CellColor::pink, 15}, {CellColor::yellow, 15}, {CellColor::green, 15}}},
-      {45, 4, {{CellColor::pink, 11}, {CellColor::yellow, 11}, {CellColor::green, 11}, {CellColor::blue, 11},
-               {CellColor::purple, 1}}},
-      {45, 5, {{CellColor::pink, 9}, {CellColor::yellow, 9}, {CellColor::green, 9}, {CellColor::blue, 9},
-               {CellColor::purple, 9}}},
+      {45,
+       4,
+       {{CellColor::pink, 11},
+        {CellColor::yellow, 11},
+        {CellColor::green, 11},
+        {CellColor::blue, 11},
+        {CellColor::purple, 1}}},
+      {45,
+       5,
+       {{CellColor::pink, 9},
+        {CellColor::yellow, 9},
+        {CellColor::green, 9},
+        {CellColor::blue, 9},
+        {CellColor::purple, 9}}},
       // Ids above 4 are black: 6 colours give 7 each of ids 0..5 and the remaining 3 get id 6.
-      {45, 6, {{CellColor::pink, 7}, {CellColor::yellow, 7}, {CellColor::green, 7}, {CellColor::blue, 7},
-               {CellColor::purple, 7}, {CellColor::black, 10}}},
+      {45,
+       6,
+       {{CellColor::pink, 7},
+        {CellColor::yellow, 7},
+        {CellColor::green, 7},
+        {CellColor::blue, 7},
+        {CellColor::purple, 7},
+        {CellColor::black, 10}}},
       {40, 1, {{CellColor::pink, 40}}},
   };
   for (const Case& c : cases) {
@@ -287,8 +317,8 @@ TEST(BoardGeneration, HolesCopyFirstAndDrawLast) {
         used.push_back(s.color);
       }
     }
-    ASSERT_TRUE(std::is_sorted(holes.begin(), holes.end(),
-                               [](auto* a, auto* b) { return a->finalSlot < b->finalSlot; }));
+    ASSERT_TRUE(
+        std::is_sorted(holes.begin(), holes.end(), [](auto* a, auto* b) { return a->finalSlot < b->finalSlot; }));
     int threshold = level * 5 + 5;
     int copies = std::max(0, static_cast<int>(holes.size()) - threshold);
     for (size_t k = 0; k < holes.size(); ++k) {
@@ -392,12 +422,11 @@ TEST(BoardEnd, PartnersAndTheEnd) {
     bool atEnd;
   };
   const Case cases[] = {
-      {{".....", "pygbu", "ygbup"}, true},
-      {{".....", "pygbu", "pgbup"}, false},   // two pinks stacked
-      {{".....", "pyrbu", "ygbup"}, false},   // a rainbow next to any live block
-      {{".....", "x....", "pxx.."}, true},    // only dead or missing neighbours
-      {{"r....", "pygbu", "ygbup"}, false},   // the extra row counts
-      {{"rr...", "xxxxx", "xxxxx"}, false},   // two rainbows pair with each other
+      {{".....", "pygbu", "ygbup"}, true},  {{".....", "pygbu", "pgbup"}, false},  // two pinks stacked
+      {{".....", "pyrbu", "ygbup"}, false},                                        // a rainbow next to any live block
+      {{".....", "x....", "pxx.."}, true},                                         // only dead or missing neighbours
+      {{"r....", "pygbu", "ygbup"}, false},                                        // the extra row counts
+      {{"rr...", "xxxxx", "xxxxx"}, false},                                        // two rainbows pair with each other
       {{"r....", "xxxxx", "xxxxx"}, true},
   };
   for (const Case& c : cases) {

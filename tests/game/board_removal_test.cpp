@@ -158,8 +158,11 @@ TEST_F(BoardRemovalTest, ATapInTheFirstFrameOfANewBoardCounts) {
     std::function<void()> make;
   };
   const Build builds[] = {
-      {"laid out", [&] { map->BuildBoard(5, 3, {CellColor::pink, CellColor::pink, CellColor::blue, CellColor::green,
-                                                CellColor::yellow}); }},
+      {"laid out",
+       [&] {
+         map->BuildBoard(5, 3,
+                         {CellColor::pink, CellColor::pink, CellColor::blue, CellColor::green, CellColor::yellow});
+       }},
       {"generated", [&] { Generate(3); }},
   };
   for (const Build& b : builds) {

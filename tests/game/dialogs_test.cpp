@@ -113,7 +113,8 @@ TEST_F(DialogsTest, QuestionRoutesEachButtonAndARightButtonWithoutActionOnlyClos
   Press("DiagSelection", "img_box/btn_yes");
   EXPECT_EQ(ran, (std::vector<std::string>{"hammer"}));
   Step(0.05f, 6);
-  diags().ShowSelection("破冰锤", "可选择任意一个冰块敲碎", "确定", "返回", [&] { ran.push_back("again"); }, nullptr);
+  diags().ShowSelection(
+      "破冰锤", "可选择任意一个冰块敲碎", "确定", "返回", [&] { ran.push_back("again"); }, nullptr);
   Press("DiagSelection", "img_box/btn_yes");  // shown again, it answers again
   EXPECT_EQ(ran, (std::vector<std::string>{"hammer", "again"}));
 }

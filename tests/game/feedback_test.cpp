@@ -211,6 +211,5 @@ TEST_F(FeedbackTest, SharedParticlesChangeOnlyWhenTheirHierarchyStateDiffers) {
   EXPECT_EQ(Errors().size(), 1u);
 }
 
-
 }  // namespace
 }  // namespace effects_test

@@ -249,7 +249,8 @@ TEST_F(StartSceneTest, TheTapBurstSparklesOnlyWhereNoVeilIsUp) {
     engine::BuildDrawList(*world, list);
     int n = 0;
     for (const auto& c : list.cmds)
-      if (c.kind == platform::DrawCmd::Kind::Sprite && c.sprite.image && c.sprite.image->name.find("fx/") != std::string::npos &&
+      if (c.kind == platform::DrawCmd::Kind::Sprite && c.sprite.image &&
+          c.sprite.image->name.find("fx/") != std::string::npos &&
           c.sprite.image->name.find("sparkle") != std::string::npos)
         ++n;
     Step(0.5f, 2);  // the burst is over
@@ -262,8 +263,10 @@ TEST_F(StartSceneTest, TheTapBurstSparklesOnlyWhereNoVeilIsUp) {
     m->Show(dialog, nullptr);
     Step(0.05f, 10);
     EXPECT_EQ(sparkles(), 0);
-    if (auto* pause = m->TryGetUI(dialog)->GetComponent<Pause>()) pause->Resume();
-    else m->TryGetUI(dialog)->GetComponent<UIBase>()->Hide();
+    if (auto* pause = m->TryGetUI(dialog)->GetComponent<Pause>())
+      pause->Resume();
+    else
+      m->TryGetUI(dialog)->GetComponent<UIBase>()->Hide();
     Step(0.05f, 10);
     EXPECT_GT(sparkles(), 0) << "and again once it is closed";
   }

@@ -61,5 +61,4 @@ TEST_F(ThemedBackdropTest, ShowsTheStoredThemeAndFollowsEveryStyleEvent) {
   EXPECT_EQ(Look(), "255,255,255 day=false night=false");
 }
 
-
 }  // namespace

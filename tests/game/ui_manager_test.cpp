@@ -308,7 +308,6 @@ TEST_F(UIManagerTest, ClearDestroysLoadedScreensButKeepsTheRegister) {
   EXPECT_EQ(manager->GetChildCount(), 2);  // the two layers
 }
 
-
 TEST_F(UIManagerTest, DestroyedManagerClearsItsInstance) {
   manager->object().Destroy();
   Step();

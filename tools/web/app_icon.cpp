@@ -1,7 +1,7 @@
 // Writes the program's icon (the desktop's too) as SVG on standard output, for the page's manifest.
-#include <cstdio>
-
 #include "art/app_icon.h"
+
+#include <cstdio>
 
 int main() {
   const art::SpriteSvg icon = art::AppIcon();

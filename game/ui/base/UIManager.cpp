@@ -67,7 +67,6 @@ void UIManager::Awake() {
     engine::Log::Error("Canvases needs the children CanvasNormal and CanvasTop, each with a Canvas");
 }
 
-
 float UIManager::NormalScaleFor(int w, int h, float current) {
   if (w == kReferenceWidth && h == kReferenceHeight) return current;
   if (w <= 0 || h <= 0) return current;

@@ -7,9 +7,8 @@ namespace Assets::Scripts::UI::Base {
 
 namespace {
 constexpr std::array<std::string_view, kUINameCount> kNames = {
-    "Launch",      "Map",           "Main",      "Settings", "Friends", "Loading", "Waiting",
-    "DiagConfirm", "DiagSelection", "HowToPlay", "Defeat",   "Revive",  "Win",     "SelectHead", "Records",
-    "Pause",
+    "Launch",        "Map",       "Main",   "Settings", "Friends", "Loading",    "Waiting", "DiagConfirm",
+    "DiagSelection", "HowToPlay", "Defeat", "Revive",   "Win",     "SelectHead", "Records", "Pause",
 };
 }  // namespace
 

@@ -22,7 +22,6 @@ void ThemedBackdrop::Awake() {
   Apply(static_cast<Style>(engine::Prefs().GetInt(GameSettings::str_style, 0)));
 }
 
-
 void ThemedBackdrop::OnStyle(engine::Object*, ArgPtr arg) {
   auto style = std::dynamic_pointer_cast<ArgStyle>(arg);
   if (!style) {

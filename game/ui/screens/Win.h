@@ -18,7 +18,7 @@ class Win : public Assets::Scripts::UI::Base::UIBase {
   engine::Ref<engine::Button> btn_no;   // back to the menu
   engine::Ref<engine::Text> txt_tip;
   engine::Ref<engine::Object> txt_record_;  // "新纪录！", shown when the game just beat a record
-  engine::Ref<engine::Text> txt_result;  // "txt_result", optional: the final total and the level reached
+  engine::Ref<engine::Text> txt_result;     // "txt_result", optional: the final total and the level reached
   const std::string str_tip = "<size=100><color=purple>{0}</color></size>加上宝贵一分";
 
   void GetComponent() override;
