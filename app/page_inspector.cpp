@@ -1,4 +1,4 @@
-// The page's read-only window into the running game.
+// Questions from the web page, answered by the driver's reading commands.
 #include "app/page_inspector.h"
 
 #include <array>

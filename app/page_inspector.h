@@ -1,4 +1,5 @@
-// The page's read-only window into the running game (a test in a real browser reads state by it).
+// Lets the web page ask the running game what it shows, without being able to play it: the
+// browser test reads screens, board and store through this.
 #pragma once
 
 namespace engine {
@@ -10,9 +11,9 @@ class Window;
 }
 
 namespace app {
-// Answers the page's questions with `driver`, which must outlive the game's frames; only commands
-// that read are taken, so the page can look but not play (play goes through real input). Two more
-// than the driver has: `clock`, the world's game time, frame count and time scale (0 while paused),
-// and `render`, what the renderer's caches did.
+// Answers with `driver`, which must outlive the game's frames. Only the driver's reading commands
+// are taken, so every move in a browser test comes through real touch events. Two answers of its
+// own: `clock` (game time, frame count, time scale: 0 while paused) and `render` (what the
+// renderer's caches did).
 void ExposeStateToPage(engine::Driver& driver, const engine::World& world, platform::Window& window);
 }  // namespace app
