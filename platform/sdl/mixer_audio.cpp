@@ -395,4 +395,11 @@ std::unique_ptr<AudioDevice> OpenMixerAudio(std::string* why) {
   return std::make_unique<MixerAudio>();
 }
 
+std::unique_ptr<AudioDevice> OpenMixerAudioOrSilence() {
+  std::string why;
+  if (auto mixer = OpenMixerAudio(&why)) return mixer;
+  SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "audio: no sound (%s); the game runs silent", why.c_str());
+  return std::make_unique<RecordingAudio>();
+}
+
 }  // namespace platform

@@ -104,13 +104,6 @@ bool ChoseVideoDriver() {
   return HasEnv("SDL_VIDEODRIVER");
 }
 
-std::unique_ptr<AudioDevice> OpenSound() {
-  std::string why;
-  if (auto mixer = OpenMixerAudio(&why)) return mixer;
-  SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "audio: no sound (%s); the game runs silent", why.c_str());
-  return std::make_unique<RecordingAudio>();
-}
-
 }  // namespace
 
 std::string NoDisplay() {
@@ -196,7 +189,7 @@ std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* er
   if (options.headless)
     audio = std::make_unique<RecordingAudio>();
   else
-    audio = std::make_unique<DeferredAudio>(OpenSound);  // opened by StartSound, after the first frame
+    audio = std::make_unique<DeferredAudio>(OpenMixerAudioOrSilence);  // opened by StartSound, after the first frame
   release.armed = false;
   auto result =
       std::make_unique<SdlWindow>(std::move(window), std::move(surface), std::move(sdlRenderer), std::move(audio));

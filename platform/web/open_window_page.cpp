@@ -8,7 +8,6 @@
 
 #include "platform/backend.h"
 #include "platform/deferred_audio.h"
-#include "platform/recording_audio.h"
 #include "platform/sdl/font_finder.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/sdl_renderer.h"
@@ -64,13 +63,6 @@ class PageWindow final : public Window {
   bool shown_ = false, touched_ = false;
 };
 
-std::unique_ptr<AudioDevice> OpenSound() {
-  std::string why;
-  if (auto mixer = OpenMixerAudio(&why)) return mixer;
-  SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "audio: no sound (%s); the game runs silent", why.c_str());
-  return std::make_unique<RecordingAudio>();
-}
-
 }  // namespace
 
 // A page always has its canvas.
@@ -119,7 +111,7 @@ std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* er
   drawing.keepStillAfter = options.keepStillAfter;
   drawing.rasterThreads = 1;  // no threads in the page
   auto sdlRenderer = std::make_unique<SdlRenderer>(std::move(renderer), std::move(*fonts), drawing);
-  auto audio = std::make_unique<DeferredAudio>(OpenSound);
+  auto audio = std::make_unique<DeferredAudio>(OpenMixerAudioOrSilence);
   release.armed = false;
   return std::make_unique<PageWindow>(
       std::make_unique<SdlWindow>(std::move(window), SurfacePtr{}, std::move(sdlRenderer), std::move(audio)));
